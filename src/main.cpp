@@ -1,0 +1,3 @@
+#include "main10.hpp"
+
+int main() { return kest::RUN_MAIN10(); }

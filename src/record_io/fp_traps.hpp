@@ -1,0 +1,33 @@
+#pragma once
+// The floating-point environment of the run: invalid operation, division by zero and overflow
+// are faults that end the run with a report; underflow and inexact results pass silently.
+#include <cfenv>
+
+namespace kest {
+
+enum class MathFault { INVALID, DIVIDE_BY_ZERO, OVERFLOW };
+
+// Clears the flags, enables the three traps and installs the handler that reports a fault,
+// closes the open units and ends the process with exit status 1.
+void ENABLE_FP_TRAPS();
+// Restores the environment and handler that were in force before ENABLE_FP_TRAPS.
+void DISABLE_FP_TRAPS();
+
+// Reports a fault found by a check of our own (outside the trap handler) and ends the run.
+[[noreturn]] void MATH_FAILURE(MathFault fault);
+
+// Holds the traps for code that may legally raise a flag (number parsing, for instance) and
+// checks its results itself. On leaving, the environment of before is restored and the flags
+// raised in between are dropped.
+class TrapsHeld {
+ public:
+  TrapsHeld() { feholdexcept(&saved_); }
+  ~TrapsHeld() { fesetenv(&saved_); }
+  TrapsHeld(const TrapsHeld&) = delete;
+  TrapsHeld& operator=(const TrapsHeld&) = delete;
+
+ private:
+  fenv_t saved_;
+};
+
+}  // namespace kest

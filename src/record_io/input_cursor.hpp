@@ -1,0 +1,53 @@
+#pragma once
+// The reading position of one input unit: bytes come from the file through a read buffer of
+// 1024 bytes and are handed out record by record. A record's data ends at a line feed, or at a
+// carriage return, from which everything up to and including the next line feed is skipped.
+// A last line without a line feed is a complete record.
+#include <cstdint>
+
+namespace kest {
+
+class InputCursor {
+ public:
+  static constexpr int END_OF_RECORD = -2;
+  static constexpr int END_OF_FILE = -1;
+  static constexpr int BUFFER_BYTES = 1024;
+
+  // Starts reading the open file descriptor fd at its first byte; name is used in reports.
+  void attach(int fd, const char* name);
+
+  // The next data byte of the current record (0..255), END_OF_RECORD at the record's end, or
+  // END_OF_FILE when no record is left. Does not move the position.
+  int peek();
+  // Steps past what peek() returned; past END_OF_RECORD means to the next record's first byte.
+  // Does nothing at END_OF_FILE.
+  void advance();
+  // Skips the rest of the current record, its end included: the next statement starts at the
+  // beginning of the following record.
+  void skip_record();
+
+  // True when the end-of-file flag is set or no unread byte is left in the file.
+  bool no_unread_byte();
+  // 1-based number of the record (line) that holds the reading position, for messages.
+  std::int64_t record_number() const { return record_number_; }
+
+  // Ends the run with a READ failure report on this unit; message names what went wrong
+  // (the record number is added in front of it).
+  [[noreturn]] void fail(const char* code, const char* message) const;
+
+ private:
+  int next_raw();      // the byte at the position, refilling the buffer; END_OF_FILE at the end
+  void consume_raw();  // steps one byte past the position
+
+  int fd_ = -1;
+  const char* name_ = "";
+  unsigned char buffer_[BUFFER_BYTES];
+  int filled_ = 0;            // bytes in the buffer
+  int pos_ = 0;               // next unread byte in the buffer
+  std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
+  bool eof_flag_ = false;
+  bool in_line_end_ = false;  // a carriage return was met: skipping up to the line feed
+  std::int64_t record_number_ = 1;
+};
+
+}  // namespace kest

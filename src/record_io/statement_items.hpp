@@ -1,0 +1,44 @@
+#pragma once
+// The items of one read or write statement. A read item names the variable that receives a
+// value; a write item holds the value itself, taken when the item is handed over.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "record_io/fixed_text.hpp"
+
+namespace kest {
+
+struct ReadItem {
+  enum class Type : std::uint8_t { INTEGER, INTEGER16, REAL, DOUBLE, TEXT };
+  Type type;
+  void* target;
+  std::size_t length = 0;  // text items: the fixed length of the variable
+
+  ReadItem(std::int32_t& v) : type(Type::INTEGER), target(&v) {}
+  ReadItem(std::int16_t& v) : type(Type::INTEGER16), target(&v) {}
+  ReadItem(float& v) : type(Type::REAL), target(&v) {}
+  ReadItem(double& v) : type(Type::DOUBLE), target(&v) {}
+  template <std::size_t N>
+  ReadItem(Text<N>& t) : type(Type::TEXT), target(t.chars.data()), length(N) {}
+};
+
+struct WriteItem {
+  enum class Type : std::uint8_t { INTEGER, REAL, TEXT };
+  Type type;
+  std::int32_t integer = 0;
+  float real = 0.0f;
+  std::string_view text;
+
+  WriteItem(std::int32_t v) : type(Type::INTEGER), integer(v) {}
+  WriteItem(float v) : type(Type::REAL), real(v) {}
+  WriteItem(std::string_view t) : type(Type::TEXT), text(t) {}
+  WriteItem(const char* t) : type(Type::TEXT), text(t) {}
+  template <std::size_t N>
+  WriteItem(const Text<N>& t) : type(Type::TEXT), text(t.view()) {}
+  // Values are written as REAL or INTEGER only; a double must be rounded to REAL by its writer.
+  WriteItem(double) = delete;
+  WriteItem(std::int64_t) = delete;
+};
+
+}  // namespace kest
