@@ -1,0 +1,1 @@
+// Harness for whole-run tests (filled in with the driver).
