@@ -28,6 +28,8 @@ class InputCursor {
 
   // True when the end-of-file flag is set or no unread byte is left in the file.
   bool no_unread_byte();
+  // Byte offset in the file of the next unread byte.
+  std::int64_t position() const { return buffer_start_ + pos_; }
   // 1-based number of the record (line) that holds the reading position, for messages.
   std::int64_t record_number() const { return record_number_; }
 
@@ -46,7 +48,7 @@ class InputCursor {
   int pos_ = 0;               // next unread byte in the buffer
   std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
   bool eof_flag_ = false;
-  bool in_line_end_ = false;  // a carriage return was met: skipping up to the line feed
+  bool at_record_start_ = true;  // no byte of the current record consumed yet
   std::int64_t record_number_ = 1;
 };
 

@@ -1,0 +1,105 @@
+#include "record_io/input_cursor.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_io/record_io.hpp"
+
+namespace kest {
+
+void InputCursor::attach(int fd, const char* name) {
+  fd_ = fd;
+  name_ = name;
+  filled_ = 0;
+  pos_ = 0;
+  buffer_start_ = 0;
+  eof_flag_ = false;
+  at_record_start_ = true;
+  record_number_ = 1;
+}
+
+int InputCursor::next_raw() {
+  if (pos_ < filled_) return buffer_[pos_];
+  if (eof_flag_) return END_OF_FILE;
+  buffer_start_ += filled_;
+  pos_ = 0;
+  filled_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_, BUFFER_BYTES);
+    if (n > 0) {
+      filled_ = static_cast<int>(n);
+      return buffer_[0];
+    }
+    if (n == 0) {
+      eof_flag_ = true;
+      return END_OF_FILE;
+    }
+    if (errno == EINTR) continue;
+    char message[160];
+    std::snprintf(message, sizeof message, "the file cannot be read (%s)",
+                  errno == EBADF ? "it is open for writing only" : "input/output error");
+    fail("F6500", message);
+  }
+}
+
+void InputCursor::consume_raw() { ++pos_; }
+
+int InputCursor::peek() {
+  const int c = next_raw();
+  if (c == END_OF_FILE) return at_record_start_ ? END_OF_FILE : END_OF_RECORD;
+  if (c == '\n' || c == '\r') return END_OF_RECORD;
+  return c;
+}
+
+void InputCursor::advance() {
+  int c = next_raw();
+  if (c == END_OF_FILE) {
+    // The end of a last line without a line feed.
+    if (!at_record_start_) {
+      at_record_start_ = true;
+      ++record_number_;
+    }
+    return;
+  }
+  if (c == '\r') {
+    // Everything from a carriage return up to and including the next line feed is skipped.
+    while (c != END_OF_FILE && c != '\n') {
+      consume_raw();
+      c = next_raw();
+    }
+  }
+  if (c == '\n' || c == END_OF_FILE) {
+    if (c == '\n') consume_raw();
+    at_record_start_ = true;
+    ++record_number_;
+    return;
+  }
+  consume_raw();
+  at_record_start_ = false;
+}
+
+void InputCursor::skip_record() {
+  for (;;) {
+    const int c = peek();
+    if (c == END_OF_FILE) return;
+    advance();
+    if (c == END_OF_RECORD) return;
+  }
+}
+
+bool InputCursor::no_unread_byte() {
+  if (eof_flag_) return true;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return true;
+  return position() >= static_cast<std::int64_t>(st.st_size);
+}
+
+void InputCursor::fail(const char* code, const char* message) const {
+  char text[512];
+  std::snprintf(text, sizeof text, "line %lld: %s", static_cast<long long>(record_number_), message);
+  IO_FAILURE(code, "READ", name_, text);
+}
+
+}  // namespace kest

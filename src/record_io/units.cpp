@@ -1,0 +1,250 @@
+// Units: connecting files to unit numbers, reading and writing statements on them.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_io/list_layout.hpp"
+#include "record_io/list_reader.hpp"
+#include "record_io/raw_output.hpp"
+#include "record_io/record_io.hpp"
+#include "record_io/record_layer_state.hpp"
+
+namespace kest {
+
+RecordLayerState& record_layer() {
+  static RecordLayerState state;
+  return state;
+}
+
+namespace {
+
+struct OpenFailure {
+  const char* code;
+  const char* reason;
+};
+
+OpenFailure open_failure_for(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return {"F6416", "the folder does not exist"};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: return {"F6414", "no access to the file or its folder"};
+    case EEXIST: return {"F6415", "the file came into existence while it was being created"};
+    case EMFILE:
+    case ENFILE: return {"F6417", "too many open files"};
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+    case ELOOP: return {"F6412", "the name is not a valid file name"};
+    default: return {"F6419", "the file cannot be opened or created"};
+  }
+}
+
+[[noreturn]] void fail_open(std::string_view name, int error) {
+  const OpenFailure f = open_failure_for(error);
+  char message[256];
+  std::snprintf(message, sizeof message, "%s (%s)", f.reason, std::strerror(error));
+  IO_FAILURE(f.code, "OPEN", name, message);
+}
+
+[[noreturn]] void fail_write(const Unit& u, int error) {
+  const bool no_access = error == EBADF || error == EACCES || error == EPERM || error == EINVAL ||
+                         error == EROFS;
+  const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+  const char* code = no_access ? "F6421" : full ? "F6422" : "F6420";
+  char message[256];
+  std::snprintf(message, sizeof message, "%s (%s)",
+                no_access ? "the file cannot be written: it is read-only"
+                : full    ? "the file cannot be written: the disk is full"
+                          : "the file cannot be written",
+                std::strerror(error));
+  IO_FAILURE(code, "WRITE", u.name, message);
+}
+
+Unit& connected_unit(int unit, const char* statement) {
+  if (unit < 0 || unit > MAX_UNIT || !record_layer().units[unit].connected) {
+    char name[32];
+    std::snprintf(name, sizeof name, "unit %d", unit);
+    IO_FAILURE("F6404", statement, name, "the unit is not connected to a file");
+  }
+  return record_layer().units[unit];
+}
+
+void flush_output(Unit& u) {
+  if (u.output_fill == 0) return;
+  const int error = write_all(u.fd, u.output, static_cast<std::size_t>(u.output_fill));
+  u.output_fill = 0;
+  if (error != 0) fail_write(u, error);
+}
+
+// The first write on a file that existed cuts it at the reading position.
+void start_writing(Unit& u) {
+  u.writing = true;
+  if (u.created) return;
+  const off_t cut = static_cast<off_t>(u.input.position());
+  struct stat st;
+  if (::fstat(u.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::ftruncate(u.fd, cut) != 0) fail_write(u, errno);
+  }
+  if (::lseek(u.fd, cut, SEEK_SET) < 0 && errno != ESPIPE) fail_write(u, errno);
+}
+
+void append_output(Unit& u, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = static_cast<std::size_t>(OUTPUT_BUFFER_BYTES - u.output_fill);
+    const std::size_t n = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(u.output + u.output_fill, bytes.data(), n);
+    u.output_fill += static_cast<int>(n);
+    bytes.remove_prefix(n);
+    if (u.output_fill == OUTPUT_BUFFER_BYTES) flush_output(u);
+  }
+}
+
+class UnitSink final : public RecordSink {
+ public:
+  explicit UnitSink(Unit& u) : unit_(u) {}
+  void record(std::string_view text) override {
+    append_output(unit_, text);
+    append_output(unit_, "\r\n");
+  }
+
+ private:
+  Unit& unit_;
+};
+
+// Console records: the first character of each record is line control. A record's blank ends
+// an open line with CR LF; the rest of the record is shown and its line left open.
+class ConsoleSink final : public RecordSink {
+ public:
+  void record(std::string_view text) override {
+    ConsoleState& console = record_layer().console;
+    if (console.line_open) add("\r\n");
+    if (!text.empty()) add(text.substr(1));
+    console.line_open = true;
+    console.any_record_shown = true;
+  }
+  void finish() { flush(); }
+
+ private:
+  void add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t room = sizeof bytes_ - fill_;
+      const std::size_t n = bytes.size() < room ? bytes.size() : room;
+      std::memcpy(bytes_ + fill_, bytes.data(), n);
+      fill_ += n;
+      bytes.remove_prefix(n);
+      if (fill_ == sizeof bytes_) flush();
+    }
+  }
+  void flush() {
+    write_all(STDOUT_FILENO, bytes_, fill_);
+    fill_ = 0;
+  }
+  char bytes_[512];
+  std::size_t fill_ = 0;
+};
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void OPEN_UNIT(int unit, std::string_view file_name) {
+  const std::string_view name = trim_blanks(file_name);
+  if (unit < 0 || unit > MAX_UNIT) {
+    char text[32];
+    std::snprintf(text, sizeof text, "unit %d", unit);
+    IO_FAILURE("F6404", "OPEN", text, "the unit number is out of range");
+  }
+  if (record_layer().units[unit].connected) CLOSE_UNIT(unit);
+  Unit& u = record_layer().units[unit];
+  if (name.empty() || name.size() >= FILE_NAME_BYTES || name.find('\0') != std::string_view::npos) {
+    IO_FAILURE("F6412", "OPEN", name, "the name is not a valid file name");
+  }
+  std::memcpy(u.name, name.data(), name.size());
+  u.name[name.size()] = '\0';
+
+  bool created = false;
+  int fd = ::open(u.name, O_RDWR | O_CLOEXEC);
+  int first_error = fd < 0 ? errno : 0;
+  if (fd < 0 && first_error == ENOENT) {
+    fd = ::open(u.name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) fail_open(name, errno);
+    created = true;
+  }
+  if (fd < 0) fd = ::open(u.name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = ::open(u.name, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) fail_open(name, first_error);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fail_open(name, EISDIR);
+  }
+  u.connected = true;
+  u.fd = fd;
+  u.created = created;
+  u.writing = false;
+  u.output_fill = 0;
+  u.input.attach(fd, u.name);
+}
+
+void CLOSE_UNIT(int unit) {
+  if (unit < 0 || unit > MAX_UNIT) return;
+  Unit& u = record_layer().units[unit];
+  if (!u.connected) return;
+  flush_output(u);
+  u.connected = false;
+  if (::close(u.fd) != 0 && errno != EINTR) {
+    char message[160];
+    std::snprintf(message, sizeof message, "the file cannot be closed (%s)", std::strerror(errno));
+    IO_FAILURE("F6425", "CLOSE", u.name, message);
+  }
+}
+
+bool AT_END(int unit) { return connected_unit(unit, "EOF").input.no_unread_byte(); }
+
+void READ_LIST(int unit, std::initializer_list<ReadItem> items) {
+  read_list_items(connected_unit(unit, "READ").input, std::span(items.begin(), items.size()));
+}
+
+void READ_TEXT80(int unit, Line80& line) { read_text80(connected_unit(unit, "READ").input, line); }
+
+void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
+  const std::span<const WriteItem> list(items.begin(), items.size());
+  if (unit == CONSOLE) {
+    ConsoleSink sink;
+    lay_out_records(list, sink);
+    sink.finish();
+    return;
+  }
+  Unit& u = connected_unit(unit, "WRITE");
+  if (!u.writing) start_writing(u);
+  UnitSink sink(u);
+  lay_out_records(list, sink);
+}
+
+void close_units_quietly() {
+  for (Unit& u : record_layer().units) {
+    if (!u.connected) continue;
+    if (u.output_fill > 0) write_all(u.fd, u.output, static_cast<std::size_t>(u.output_fill));
+    u.output_fill = 0;
+    ::close(u.fd);
+    u.connected = false;
+  }
+}
+
+void close_all_units() {
+  for (int unit = 0; unit <= MAX_UNIT; ++unit) CLOSE_UNIT(unit);
+}
+
+}  // namespace kest
