@@ -1,0 +1,27 @@
+#pragma once
+// The error report ERROR.TXT: deleted at the start of every run, replaced by each report.
+#include <cstdint>
+#include <string_view>
+
+namespace kest {
+
+inline constexpr std::string_view FLUX_CALIBRATION_ERROR =
+    "ERROR ON TERENNING  pixel INTO flux CLIBRATION ERROR";
+inline constexpr std::string_view WAVELENGTH_CALIBRATION_ERROR =
+    "ERROR ON TERENNING WAVE LENGTH INTO pixel  CLIBRATION ERROR";
+inline constexpr std::string_view NEGATIVE_ROTGAUSS_ERROR = "erf-erf<0 ERROR ON CALCULATION";
+inline constexpr std::string_view VOIGT_HALFWIDTH_ERROR =
+    "Trable on calculating full half width of Voigt, NEWTON-RAPHSON method";
+inline constexpr std::string_view ROTGAUSS_HALFWIDTH_ERROR =
+    "Trable on calculating full half width of Rotate-Gauss, NEWTON-RAPHSON method";
+
+// A report of one record: the text alone.
+void REPORT_ERROR(std::string_view text);
+// A half-width solver's report: its text, then "NO converge after ", the step count and
+// " iterations".
+void REPORT_NO_CONVERGENCE(std::string_view text, std::int32_t steps);
+// A component whose shape code has no profile: "UNKNOWN SHAPE CODE ", the code, " IN LINE ",
+// the record's count.
+void REPORT_UNKNOWN_SHAPE(std::string_view shape, std::int32_t line);
+
+}  // namespace kest
