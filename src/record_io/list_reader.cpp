@@ -1,0 +1,226 @@
+#include "record_io/list_reader.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "record_io/value_conversion.hpp"
+
+namespace kest {
+namespace {
+
+constexpr int END_OF_RECORD = InputCursor::END_OF_RECORD;
+constexpr int END_OF_FILE = InputCursor::END_OF_FILE;
+
+// How much of a value a message shows.
+constexpr int SHOWN_VALUE_CHARS = 40;
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_quote(int c) { return c == '\'' || c == '"'; }
+// Blanks, tabs, a comma, a slash and the record's end end an unquoted value.
+bool ends_unquoted_value(int c) { return c < 0 || is_blank(c) || c == ',' || c == '/'; }
+
+// What the statement finds next: a value for `count` items in a row, `count` null values, or
+// the slash that ends the statement.
+struct Found {
+  enum class Kind { VALUE, NULLS, SLASH };
+  Kind kind;
+  std::int64_t count = 1;
+};
+
+// Splits the bytes of one read statement into values, separators, null values and repeats.
+// The value found last stays available through value() until the next call of next().
+class ValueScanner {
+ public:
+  explicit ValueScanner(InputCursor& in) : in_(in) {}
+
+  Found next() {
+    pass_blanks();
+    if (separator_pending_) {
+      // A comma after the blanks belongs to the separator of the value before.
+      separator_pending_ = false;
+      if (in_.peek() == ',') {
+        in_.advance();
+        pass_blanks();
+      }
+    }
+    const int c = in_.peek();
+    if (c == END_OF_FILE) in_.fail("F6501", "end of file: a value is missing");
+    if (c == ',') {
+      in_.advance();
+      return {Found::Kind::NULLS, 1};
+    }
+    if (c == '/') return {Found::Kind::SLASH, 0};
+    separator_pending_ = true;
+    return read_value();
+  }
+
+  ValueText value() const { return {{chars_, size_}, quoted_, longer_than_kept_}; }
+
+ private:
+  // Blanks, tabs and record ends; empty records are passed over.
+  void pass_blanks() {
+    for (;;) {
+      const int c = in_.peek();
+      if (!is_blank(c) && c != END_OF_RECORD) return;
+      in_.advance();
+    }
+  }
+
+  void start_value() {
+    size_ = 0;
+    quoted_ = false;
+    longer_than_kept_ = false;
+  }
+
+  void keep(int c) {
+    if (size_ < VALUE_CHARS_KEPT) {
+      chars_[size_++] = static_cast<char>(c);
+    } else {
+      longer_than_kept_ = true;
+    }
+  }
+
+  // A value at the reading position: a quoted text, an unquoted word, or a repeat r*.
+  Found read_value() {
+    start_value();
+    if (is_quote(in_.peek())) {
+      read_quoted();
+      return {Found::Kind::VALUE, 1};
+    }
+    // Digits followed by an asterisk are a repeat count; the count is followed only as far as
+    // it can matter for the failures.
+    bool digits_only = true;
+    std::int64_t count = 0;
+    for (;;) {
+      const int c = in_.peek();
+      if (ends_unquoted_value(c)) return {Found::Kind::VALUE, 1};
+      if (c == '*' && digits_only && size_ > 0) {
+        in_.advance();
+        return read_repeated(count);
+      }
+      if (is_digit(c)) {
+        if (count <= INT32_MAX) count = count * 10 + (c - '0');
+      } else {
+        digits_only = false;
+      }
+      keep(c);
+      in_.advance();
+    }
+  }
+
+  // What follows "r*": a separator (r null values), a quoted text or an unquoted word.
+  Found read_repeated(std::int64_t count) {
+    if (count == 0) fail_showing_kept("F6502", "", "has a repeat count of 0");
+    if (count > INT32_MAX) {
+      fail_showing_kept("F6100", "", "has a repeat count outside the range of an INTEGER");
+    }
+    start_value();
+    const int first = in_.peek();
+    if (ends_unquoted_value(first)) return {Found::Kind::NULLS, count};
+    if (is_quote(first)) {
+      read_quoted();
+      return {Found::Kind::VALUE, count};
+    }
+    for (;;) {
+      const int c = in_.peek();
+      if (ends_unquoted_value(c)) return {Found::Kind::VALUE, count};
+      if (c == '*') {
+        char repeat[24];
+        std::snprintf(repeat, sizeof repeat, "%lld*", static_cast<long long>(count));
+        fail_showing_kept("F6503", repeat, "has a second asterisk in one value");
+      }
+      keep(c);
+      in_.advance();
+    }
+  }
+
+  // A quoted text runs to the next lone quote of its kind; a doubled quote stands for one. Its
+  // line end and the first character of the next record are not part of it. The character
+  // right after the closing quote ends the value whatever it is.
+  void read_quoted() {
+    const int quote = in_.peek();
+    quoted_ = true;
+    in_.advance();
+    for (;;) {
+      int c = in_.peek();
+      if (c == END_OF_RECORD) {
+        in_.advance();
+        c = in_.peek();
+        if (c == END_OF_FILE) in_.fail("F6501", "end of file inside a quoted text");
+        if (c >= 0) in_.advance();
+        continue;
+      }
+      in_.advance();
+      if (c == quote) {
+        if (in_.peek() != quote) break;
+        in_.advance();
+      }
+      keep(c);
+    }
+    const int after = in_.peek();
+    if (after >= 0 && !is_blank(after) && after != ',' && after != '/') in_.advance();
+  }
+
+  // Ends the run with a message "'<before><kept characters>*' <what>", the kept characters cut
+  // when long: the value up to the asterisk just found.
+  [[noreturn]] void fail_showing_kept(const char* code, const char* before, const char* what) {
+    const bool cut = size_ > SHOWN_VALUE_CHARS || longer_than_kept_;
+    const int n = size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : static_cast<int>(size_);
+    char message[160];
+    std::snprintf(message, sizeof message, "'%s%.*s%s*' %s", before, n, chars_, cut ? "..." : "",
+                  what);
+    in_.fail(code, message);
+  }
+
+  InputCursor& in_;
+  char chars_[VALUE_CHARS_KEPT];
+  std::size_t size_ = 0;
+  bool quoted_ = false;
+  bool longer_than_kept_ = false;
+  bool separator_pending_ = false;  // the value before has been read, not yet its separator
+};
+
+}  // namespace
+
+void read_list_items(InputCursor& in, std::span<const ReadItem> items) {
+  if (items.empty()) {
+    if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
+    in.skip_record();
+    return;
+  }
+  ValueScanner scanner(in);
+  std::size_t next = 0;
+  while (next < items.size()) {
+    const Found found = scanner.next();
+    if (found.kind == Found::Kind::SLASH) break;
+    const std::size_t left = items.size() - next;
+    const std::size_t n =
+        static_cast<std::uint64_t>(found.count) < left ? static_cast<std::size_t>(found.count) : left;
+    if (found.kind == Found::Kind::VALUE) {
+      const ValueText value = scanner.value();
+      for (std::size_t k = 0; k < n; ++k) {
+        ValueFailure failure;
+        if (!store_value(value, items[next + k], failure)) in.fail(failure.code, failure.message);
+      }
+    }
+    next += n;
+  }
+  // Values left on the record are never read.
+  in.skip_record();
+}
+
+void read_text80(InputCursor& in, Line80& line) {
+  if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
+  std::size_t n = 0;
+  for (; n < line.chars.size(); ++n) {
+    const int c = in.peek();
+    if (c < 0) break;
+    line.chars[n] = static_cast<char>(c);
+    in.advance();
+  }
+  for (std::size_t k = n; k < line.chars.size(); ++k) line.chars[k] = ' ';
+  in.skip_record();
+}
+
+}  // namespace kest
