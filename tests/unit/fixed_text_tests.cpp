@@ -12,7 +12,7 @@ TEST(FixedText, ComparisonFillsTheShorterWithBlanks) {
   };
   const Case cases[] = {
       {"R", "R", true},     {"R", "R  ", true},   {"R ", "R", true},    {"", "   ", true},
-      {"R", "r", false},    {"R", " R", false},   {"AB", "A", false},   {"A\0", "A", false},
+      {"R", "r", false},    {"R", " R", false},   {"AB", "A", false},   {std::string_view("A\0", 2), "A", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TEXT_EQUAL(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
