@@ -1,0 +1,111 @@
+#include "record_io/list_layout.hpp"
+
+#include <cstddef>
+
+#include "record_io/number_text.hpp"
+
+namespace kest {
+
+namespace {
+
+constexpr int INTEGER_FIELD = 11;
+constexpr int REAL_FIELD = 15;
+
+// One record under assembly: the line-control blank, then at most RECORD_ROOM columns.
+class RecordUnderAssembly {
+ public:
+  explicit RecordUnderAssembly(RecordSink& sink) : sink_(sink) { start(); }
+
+  int room() const { return room_; }
+
+  void put(char c) {
+    chars_[static_cast<std::size_t>(length_++)] = c;
+    --room_;
+  }
+  void put(std::string_view text) {
+    for (char c : text) put(c);
+  }
+  void put_blanks(int count) {
+    for (int i = 0; i < count; ++i) put(' ');
+  }
+
+  // Hands the record to the sink and starts the next one with its line-control blank.
+  void end_and_start_next() {
+    hand_over();
+    start();
+  }
+  void hand_over() {
+    sink_.record(std::string_view(chars_, static_cast<std::size_t>(length_)));
+  }
+
+ private:
+  void start() {
+    chars_[0] = ' ';
+    length_ = 1;
+    room_ = RECORD_ROOM;
+  }
+
+  RecordSink& sink_;
+  char chars_[1 + RECORD_ROOM];
+  int length_ = 0;
+  int room_ = 0;
+};
+
+// Writes a number: its separating blank when it follows a number, then its field with the
+// text at the right end. One that does not fit opens the next record, where the record's own
+// blank stands for the separating blank.
+void lay_out_number(RecordUnderAssembly& record, std::string_view text, int field,
+                    bool after_number) {
+  const int width = field + (after_number ? 1 : 0);
+  if (width < record.room()) {
+    if (after_number) record.put(' ');
+  } else {
+    record.end_and_start_next();
+  }
+  record.put_blanks(field - static_cast<int>(text.size()));
+  record.put(text);
+}
+
+// Writes a text unchanged; what does not fit fills the room and goes on in the next record.
+void lay_out_text(RecordUnderAssembly& record, std::string_view text) {
+  while (static_cast<int>(text.size()) >= record.room()) {
+    const std::size_t part = static_cast<std::size_t>(record.room());
+    record.put(text.substr(0, part));
+    text.remove_prefix(part);
+    record.end_and_start_next();
+  }
+  record.put(text);
+}
+
+}  // namespace
+
+void lay_out_records(std::span<const WriteItem> items, RecordSink& sink) {
+  RecordUnderAssembly record(sink);
+  bool after_number = false;
+  for (const WriteItem& item : items) {
+    char number[REAL_TEXT_MAX];
+    switch (item.type) {
+      case WriteItem::Type::INTEGER: {
+        const int length = INTEGER_TEXT(item.integer, number);
+        lay_out_number(record, std::string_view(number, static_cast<std::size_t>(length)),
+                       INTEGER_FIELD, after_number);
+        after_number = true;
+        break;
+      }
+      case WriteItem::Type::REAL: {
+        const int length = REAL_TEXT(item.real, number);
+        lay_out_number(record, std::string_view(number, static_cast<std::size_t>(length)),
+                       REAL_FIELD, after_number);
+        after_number = true;
+        break;
+      }
+      case WriteItem::Type::TEXT:
+        lay_out_text(record, item.text);
+        after_number = false;
+        break;
+    }
+  }
+  record.hand_over();
+}
+
+}  // namespace kest
