@@ -23,7 +23,7 @@ std::string record(const std::string& kind, const std::string& shape, const std:
          " 0.0 x " + wave0 + " 0.0 0.0\r\n";
 }
 
-struct Run {
+struct ComponentRun {
   RunResult result;
   std::map<std::string, std::string> files;
   // The sample records of ViderOut.txt, without the count record.
@@ -37,7 +37,7 @@ struct Run {
   }
 };
 
-Run run_components(const std::string& components, const std::string& header = HEADER,
+ComponentRun run_components(const std::string& components, const std::string& header = HEADER,
                    const std::string& voigt = "1\r\n0.1 10.0\r\n") {
   RunFolder folder;
   Inputs in;
@@ -45,7 +45,7 @@ Run run_components(const std::string& components, const std::string& header = HE
   in.fsm = header + components;
   in.spectrum = SPECTRUM;
   in.write_to(folder);
-  Run r{folder.run(), {}};
+  ComponentRun r{folder.run(), {}};
   r.files = folder.files();
   return r;
 }
@@ -53,20 +53,20 @@ Run run_components(const std::string& components, const std::string& header = HE
 std::string real_line(const std::string& text) { return reals({text}).substr(0, 16) + "\r\n"; }
 
 TEST(ComponentLoop, CountsSkippedRecordsInTheLineNumbers) {
-  const Run r = run_components(record("I", "G", "1.0", "0.0", "1.0") + record("A", "G", "1.0", "0.0", "1.0") +
+  const ComponentRun r = run_components(record("I", "G", "1.0", "0.0", "1.0") + record("A", "G", "1.0", "0.0", "1.0") +
                                record("E", "G", "1.0", "0.0", "1.0", "2.0"));
   EXPECT_EQ(r.result.exit_status, 0);
   EXPECT_EQ(r.result.console, "          0\r\nLINE           2\r\nLINE           3\r\n" + STOP + "\r\n");
 }
 
 TEST(ComponentLoop, AnEmptyComponentListLeavesTheContinuum) {
-  const Run r = run_components("");
+  const ComponentRun r = run_components("");
   EXPECT_EQ(r.result.console, "          0\r\n" + STOP + "\r\n");
   EXPECT_EQ(r.files.at("ViderOut.txt"), r.files.at("continum.txt"));
 }
 
 TEST(ComponentLoop, KindWEndsTheListAndLaterRecordsAreNeverRead) {
-  const Run r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("W", "G", "1.0", "0.0", "0.0") +
+  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("W", "G", "1.0", "0.0", "0.0") +
                                "garbage 'never closed 1.5.2\r\n");
   EXPECT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\n" + STOP + "\r\n");
@@ -88,7 +88,7 @@ TEST(ComponentLoop, AnEmptyLineAfterTheLastRecordFailsTheExtraRead) {
 TEST(ComponentLoop, TheLastRecordMayEndWithoutALineBreak) {
   std::string last = record("A", "G", "1.0", "0.0", "1.0");
   last.resize(last.size() - 2);
-  const Run r = run_components(last);
+  const ComponentRun r = run_components(last);
   EXPECT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.model()[3], real_line("3.678795E-01"));
 }
@@ -102,7 +102,7 @@ struct CentreCase {
 class ShapeCentres : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(ShapeCentres, TheCentreSampleSeesProfileOne) {
-  const Run r = run_components(GetParam().component);
+  const ComponentRun r = run_components(GetParam().component);
   ASSERT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.model()[3], real_line(GetParam().centre));
 }
@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shapes, GaussAndLorentzOneSigmaFromTheCentre) {
-  const Run gauss = run_components(record("A", "G", "1.0", "0.0", "1.0"));
-  const Run lorentz = run_components(record("A", "L", "1.0", "0.0", "1.0"));
+  const ComponentRun gauss = run_components(record("A", "G", "1.0", "0.0", "1.0"));
+  const ComponentRun lorentz = run_components(record("A", "L", "1.0", "0.0", "1.0"));
   EXPECT_EQ(gauss.model()[2], real_line("5.452392E-01"));
   EXPECT_EQ(gauss.model()[4], real_line("5.452392E-01"));
   EXPECT_EQ(lorentz.model()[2], real_line("6.777447E-01"));
@@ -134,7 +134,7 @@ TEST(Shapes, GaussAndLorentzOneSigmaFromTheCentre) {
 
 TEST(Shapes, RotationIsZeroAtAndBeyondItsHalfWidth) {
   // 137.1324 km/s at 6563 is a half-width of just under 3: samples 1 and 7 (D = 3) keep 1.
-  const Run r = run_components(record("A", "R", "137.1324", "0.0", "1.0"));
+  const ComponentRun r = run_components(record("A", "R", "137.1324", "0.0", "1.0"));
   const auto model = r.model();
   EXPECT_EQ(model[0], real_line("1.000000"));
   EXPECT_EQ(model[6], real_line("1.000000"));
@@ -169,8 +169,8 @@ TEST(VoigtLimits, OutsideTheLimitsAVoigtRecordIsAGaussOrLorentzRecord) {
 TEST(ModelUpdate, AnAbsorptionScalesWhatComesBeforeIt) {
   const std::string a = record("A", "G", "1.0", "0.0", "1.0");
   const std::string e = record("E", "L", "2.0", "0.0", "1.0", "2.0");
-  const Run a_then_e = run_components(a + e);
-  const Run e_then_a = run_components(e + a);
+  const ComponentRun a_then_e = run_components(a + e);
+  const ComponentRun e_then_a = run_components(e + a);
   EXPECT_NE(a_then_e.model()[3], e_then_a.model()[3]);
   // e^-1 * (1 + 1.2642412) = 0.8328..., against 0.3678794 + 1.2642412.
   EXPECT_EQ(e_then_a.model()[3], real_line("8.329678E-01"));
@@ -181,7 +181,7 @@ TEST(ModelUpdate, ARecordThatStopsEarlySeesTheAbsorptionsAmplitudes) {
   // The absorption sets AMPL = 0 and AMPL0 = TAU = 0.5; the next READ stops at "/" after TAU = 0,
   // so its emission adds AMPL0 * profile = 0.5 at the centre.
   const std::string absorption = record("A", "G", "1.0", "0.0", "0.5", "8.0", "9.0");
-  const Run r = run_components(absorption + "E G x 1.0 0.0 0.0 /\r\n");
+  const ComponentRun r = run_components(absorption + "E G x 1.0 0.0 0.0 /\r\n");
   ASSERT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.model()[3], real_line("1.106531"));
   EXPECT_EQ(r.model(), run_components(absorption + record("E", "G", "1.0", "0.0", "0.0", "0.0", "0.5")).model());
@@ -195,7 +195,7 @@ TEST(ModelUpdate, ALowerCaseKindIsAnEmission) {
 }
 
 TEST(ModelUpdate, KindSChangesNothing) {
-  const Run r = run_components(record("S", "G", "1.0", "0.0", "1.0", "2.0"));
+  const ComponentRun r = run_components(record("S", "G", "1.0", "0.0", "1.0", "2.0"));
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\n" + STOP + "\r\n");
   EXPECT_EQ(r.files.at("ViderOut.txt"), r.files.at("continum.txt"));
 }
@@ -225,19 +225,19 @@ TEST(ModelUpdate, TheDiscLineOfModeOneIsScaledByLaterAbsorptions) {
 }
 
 TEST(Faults, AZeroGaussianWidthDividesByZeroEvenInASkippedRecord) {
-  const Run r = run_components(record("I", "G", "0.0", "0.0", "1.0"));
+  const ComponentRun r = run_components(record("I", "G", "0.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.errors, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
 }
 
 TEST(Faults, AnOverflowingAbsorptionFactorEndsTheRun) {
-  const Run r = run_components(record("A", "G", "1.0", "0.0", "-100.0"));
+  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "-100.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.errors, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
 }
 
 TEST(UnknownShape, IsRefusedRightAfterItsLineRecord) {
-  const Run r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("I", "Q", "1.0", "0.0", "1.0") +
+  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("I", "Q", "1.0", "0.0", "1.0") +
                                record("E", "x", "1.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\nLINE           3\r\n" + STOP + "\r\n");
@@ -246,7 +246,7 @@ TEST(UnknownShape, IsRefusedRightAfterItsLineRecord) {
 }
 
 TEST(UnknownShape, AKindSRecordNeverLooksAtItsShape) {
-  const Run r = run_components(record("S", "Q", "1.0", "0.0", "1.0"));
+  const ComponentRun r = run_components(record("S", "Q", "1.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 0);
   EXPECT_EQ(r.files.count("ERROR.TXT"), 0u);
 }

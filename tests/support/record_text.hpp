@@ -6,22 +6,29 @@
 
 namespace kest::testing {
 
-inline std::string integer_field(const std::string& text) {
-  return std::string(11 - text.size(), ' ') + text;
+inline std::string field(std::size_t width, const std::string& text) {
+  std::string f(width - text.size(), ' ');
+  f += text;
+  return f;
 }
-inline std::string real_field(const std::string& text) {
-  return std::string(15 - text.size(), ' ') + text;
-}
+inline std::string integer_field(const std::string& text) { return field(11, text); }
+inline std::string real_field(const std::string& text) { return field(15, text); }
 // A record of INTEGER texts.
 inline std::string integers(std::initializer_list<std::string> texts) {
   std::string record;
-  for (const std::string& t : texts) record += " " + integer_field(t);
+  for (const std::string& t : texts) {
+    record += ' ';
+    record += integer_field(t);
+  }
   return record + "\r\n";
 }
 // A record of REAL texts.
 inline std::string reals(std::initializer_list<std::string> texts) {
   std::string record;
-  for (const std::string& t : texts) record += " " + real_field(t);
+  for (const std::string& t : texts) {
+    record += ' ';
+    record += real_field(t);
+  }
   return record + "\r\n";
 }
 

@@ -59,7 +59,7 @@ TEST_F(Units, TheEndTestSeesAnyByteLeft) {
     std::int32_t value = 0;
     READ_LIST(5, {value});
     EXPECT_EQ(value, 7);
-    EXPECT_EQ(AT_END(5), c.at_end_after_one_record) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(AT_END(5), c.at_end_after_one_record) << ::testing::PrintToString(std::string(c.bytes));
     EXPECT_EQ(AT_END(5), c.at_end_after_one_record) << "the test does not move the position";
     CLOSE_UNIT(5);
   }
