@@ -15,6 +15,18 @@ inline constexpr double SQRT2_SINGLE = 1.4142135381698608;
 inline constexpr double INVERSE_LIGHT_SPEED = 3.3333333249174757e-06;  // 1/300000 km/s
 inline constexpr double SQRT_2_OVER_PI_SINGLE = 0.7978845834732056;
 
+// exp(-(u*u)). Below -746 the exponential lies under half the smallest subnormal double, so
+// the library returns exactly +0 (raising only the untrapped underflow and inexact flags); that
+// value is given here without the call, which is slow on that path. Far-wing samples spend
+// most of their nodes there.
+inline constexpr double EXP_IS_ZERO_BELOW = -746.0;
+
+inline double exp_of_negative_square(double u) {
+  const double exponent = -(u * u);
+  if (exponent < EXP_IS_ZERO_BELOW) return 0.0;
+  return std::exp(exponent);
+}
+
 // A node of the tangent substitution x = tan t. At the two limits the tangent is unbounded and
 // the Voigt integrands are 0 there; tan is not taken at them.
 struct TangentNode {
@@ -31,7 +43,7 @@ inline TangentNode tangent_node(double t) {
 inline double VOIGT_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
   if (node.at_limit) return 0.0;
   const double u = VOIGT_A * node.tan_t + VOIGT_V;
-  return std::exp(-(u * u));
+  return exp_of_negative_square(u);
 }
 
 // With VOIGT_V = k*HW and SLOPE_SCALE = k: d/dHW of exp(-(a tan t + k HW)^2).
@@ -39,7 +51,7 @@ inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double
                                  float SLOPE_SCALE) {
   if (node.at_limit) return 0.0;
   const double u = VOIGT_A * node.tan_t + VOIGT_V;
-  return std::exp(-(u * u)) * static_cast<double>(SLOPE_SCALE) * u * (-2.0);
+  return exp_of_negative_square(u) * static_cast<double>(SLOPE_SCALE) * u * (-2.0);
 }
 
 // cos t (erf(U + B cos t) - erf(U - B cos t)): a Gaussian convolved with the rotation kernel of
@@ -55,9 +67,7 @@ inline double ROTGAUSS_KERNEL(double cos_t, double ROT_U, double ROT_B) {
 // With ROT_U = HW/(sqrt(2) sigma) and SLOPE_SCALE = sigma: d/dHW of ROTGAUSS_KERNEL.
 inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, float SLOPE_SCALE) {
   const double p = cos_t * ROT_B;
-  const double above = ROT_U + p;
-  const double below = ROT_U - p;
-  return (std::exp(-(above * above)) - std::exp(-(below * below))) /
+  return (exp_of_negative_square(ROT_U + p) - exp_of_negative_square(ROT_U - p)) /
          static_cast<double>(SLOPE_SCALE) * cos_t * SQRT_2_OVER_PI_SINGLE;
 }
 

@@ -35,8 +35,7 @@ HalfWidthOutcome ROTGAUSS_HALFWIDTH(float LEVEL, float& HW, float VSINI, float S
     const double D = quadrature.slope_integral(ROT_U, SLOPE_SCALE);
     const float previous = HW;
     ++count;
-    HW = static_cast<float>(static_cast<double>(HW) -
-                            (P - static_cast<double>(LEVEL) * RCEN) / D);
+    HW = static_cast<float>(static_cast<double>(HW) - (P - static_cast<double>(LEVEL) * RCEN) / D);
     if (count >= NEWTON_STEP_LIMIT) {
       HW = 0.0f;
       return {false, count};

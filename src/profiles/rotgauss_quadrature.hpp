@@ -40,8 +40,7 @@ class RotGaussQuadrature {
   // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
   double slope_integral(double ROT_U, float SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return ROTGAUSS_SLOPE_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_,
-                                   SLOPE_SCALE);
+      return ROTGAUSS_SLOPE_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_, SLOPE_SCALE);
     });
   }
 

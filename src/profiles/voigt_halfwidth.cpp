@@ -28,8 +28,7 @@ HalfWidthOutcome VOIGT_HALFWIDTH(float LEVEL, float& HW, float GW, float A, floa
     const double G = step_rule.slope_integral(VOIGT_V, SLOPE_SCALE);
     const float previous = HW;
     ++count;
-    HW = static_cast<float>(static_cast<double>(HW) -
-                            (F - static_cast<double>(LEVEL) * QCEN) / G);
+    HW = static_cast<float>(static_cast<double>(HW) - (F - static_cast<double>(LEVEL) * QCEN) / G);
     if (count >= NEWTON_STEP_LIMIT) {
       HW = 0.0f;
       return {false, count};

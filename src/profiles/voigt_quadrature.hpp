@@ -32,8 +32,7 @@ class VoigtQuadrature {
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
   double slope_integral(double VOIGT_V, float SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return VOIGT_SLOPE_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V,
-                                SLOPE_SCALE);
+      return VOIGT_SLOPE_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V, SLOPE_SCALE);
     });
   }
 

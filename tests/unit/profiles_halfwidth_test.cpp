@@ -119,8 +119,9 @@ TEST(ProfilesRotGaussHalfWidth, SolvedWidthLiesWithinOneMillionthOfTheLevelPoint
   struct Case {
     float LEVEL, start, VSINI, SIGMA, XC;
   };
-  for (const Case c : {Case{0.3f, 0.4f, 80.0f, 0.1f, 4861.3f}, Case{0.8f, 0.2f, 80.0f, 0.1f, 4861.3f},
-                       Case{0.8f, 2.0f, 80.0f, 0.1f, 4861.3f}, Case{0.5f, 0.1f, 5.0f, 0.3f, 6562.8f}}) {
+  for (const Case c :
+       {Case{0.3f, 0.4f, 80.0f, 0.1f, 4861.3f}, Case{0.8f, 0.2f, 80.0f, 0.1f, 4861.3f},
+        Case{0.8f, 2.0f, 80.0f, 0.1f, 4861.3f}, Case{0.5f, 0.1f, 5.0f, 0.3f, 6562.8f}}) {
     float HW = c.start;
     const HalfWidthOutcome outcome = ROTGAUSS_HALFWIDTH(c.LEVEL, HW, c.VSINI, c.SIGMA, c.XC);
     EXPECT_TRUE(outcome.converged) << "level " << c.LEVEL << " start " << c.start;

@@ -82,9 +82,9 @@ TEST(ProfilesRotGauss, CentreIsOneWithinTheRoundingOfTheCentreIntegralToReal) {
   struct Case {
     float VSINI, SIGMA, XC, centre;
   };
-  for (const Case c : {Case{120.0f, 0.05f, 4340.47f, 1.0f}, Case{120.0f, 1.0f, 6562.8f, 1.0f},
-                       Case{50.0f, 0.5f, 5000.0f, 0.99999994f},
-                       Case{10.0f, 0.2f, 4340.47f, 0.99999994f}}) {
+  for (const Case c :
+       {Case{120.0f, 0.05f, 4340.47f, 1.0f}, Case{120.0f, 1.0f, 6562.8f, 1.0f},
+        Case{50.0f, 0.5f, 5000.0f, 0.99999994f}, Case{10.0f, 0.2f, 4340.47f, 0.99999994f}}) {
     const std::vector<float> X{c.XC};
     std::vector<float> PROF(1);
     ROTGAUSS_PROFILE(c.VSINI, c.SIGMA, X, c.XC, PROF);
@@ -106,8 +106,8 @@ TEST(ProfilesRotGauss, NegativeRotationalShiftThrowsBeforeAnyValueIsWritten) {
   struct Case {
     float VSINI, SIGMA, XC;
   };
-  for (const Case c : {Case{-50.0f, 0.05f, 5000.0f}, Case{50.0f, -0.05f, 5000.0f},
-                       Case{50.0f, 0.05f, -5000.0f}}) {
+  for (const Case c :
+       {Case{-50.0f, 0.05f, 5000.0f}, Case{50.0f, -0.05f, 5000.0f}, Case{50.0f, 0.05f, -5000.0f}}) {
     const std::vector<float> X{c.XC, c.XC + 0.1f};
     std::vector<float> PROF(2, -3.0f);
     EXPECT_THROW(ROTGAUSS_PROFILE(c.VSINI, c.SIGMA, X, c.XC, PROF), NegativeRotGaussIntegrand);

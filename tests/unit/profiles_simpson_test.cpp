@@ -18,8 +18,8 @@ TEST(ProfilesSimpson, WeightsRunOneFourTwoFourOne) {
     std::int32_t node;
     double weight;
   };
-  for (const Case c : {Case{0, 1}, Case{1, 4}, Case{2, 2}, Case{3, 4}, Case{200, 2},
-                       Case{M - 2, 2}, Case{M - 1, 4}, Case{M, 1}}) {
+  for (const Case c : {Case{0, 1}, Case{1, 4}, Case{2, 2}, Case{3, 4}, Case{200, 2}, Case{M - 2, 2},
+                       Case{M - 1, 4}, Case{M, 1}}) {
     const double result =
         SIMPSON_RULE(nodes, [&](std::int32_t i) { return i == c.node ? 1.0 : 0.0; });
     EXPECT_DOUBLE_EQ(result / (nodes.step / 3.0), c.weight) << "node " << c.node;
@@ -47,8 +47,8 @@ void expect_cubic_integrated_exactly() {
     return 5.0 * t + t * t / 2.0 - 2.0 * t * t * t / 3.0 + 3.0 * t * t * t * t / 4.0;
   };
   const double exact = antiderivative(T_HI) - antiderivative(T_LO);
-  const double result =
-      SIMPSON_RULE(nodes, [&](std::int32_t i) { return cubic(nodes.t[static_cast<std::size_t>(i)]); });
+  const double result = SIMPSON_RULE(
+      nodes, [&](std::int32_t i) { return cubic(nodes.t[static_cast<std::size_t>(i)]); });
   EXPECT_NEAR(result, exact, 1e-13 * std::fabs(exact)) << "N = " << N;
 }
 

@@ -43,8 +43,8 @@ TEST(ProfilesVoigt, RatioAgreesWithLibcerfWhereTheRuleResolvesTheLine) {
     float a;
     double v;
   };
-  const std::array cases{Case{0.1f, 0.5}, Case{0.1f, 1.0}, Case{0.1f, 2.0}, Case{0.5f, 0.5},
-                         Case{0.5f, 2.0}, Case{0.5f, 5.0}, Case{1.0f, 1.0}, Case{1.0f, 3.0},
+  const std::array cases{Case{0.1f, 0.5},  Case{0.1f, 1.0}, Case{0.1f, 2.0}, Case{0.5f, 0.5},
+                         Case{0.5f, 2.0},  Case{0.5f, 5.0}, Case{1.0f, 1.0}, Case{1.0f, 3.0},
                          Case{1.0f, 10.0}, Case{2.0f, 0.5}, Case{2.0f, 5.0}};
   for (const Case c : cases) {
     const VoigtQuadrature<1000> q(c.a);
