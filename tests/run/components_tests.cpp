@@ -1,60 +1,18 @@
 // Line components: the record loop, the simple shapes R, G, L and the model update.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "support/record_text.hpp"
-#include "support/whole_run.hpp"
+#include "support/component_runs.hpp"
 
 namespace kest::testing {
 namespace {
 
-const std::string STOP = "Stop - Program terminated.\r\n";
-
-// Seven samples 6560 to 6566 on a flat continuum of 1; the line centre 6563 is sample 4.
-const std::string HEADER =
-    "components\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
-const std::string SPECTRUM = "7 0 0\r\n6560 1\r\n6561 1\r\n6562 1\r\n6563 1\r\n6564 1\r\n6565 1\r\n6566 1\r\n";
-
-std::string record(const std::string& kind, const std::string& shape, const std::string& width,
-                   const std::string& width2, const std::string& tau, const std::string& ampl = "0.0",
-                   const std::string& ampl0 = "0.0", const std::string& wave0 = "6563.0") {
-  return kind + " " + shape + " x " + width + " " + width2 + " " + tau + " " + ampl + " " + ampl0 +
-         " 0.0 x " + wave0 + " 0.0 0.0\r\n";
-}
-
-struct ComponentRun {
-  RunResult result;
-  std::map<std::string, std::string> files;
-  // The sample records of ViderOut.txt, without the count record.
-  std::vector<std::string> model() const {
-    std::vector<std::string> lines;
-    std::istringstream in(files.at("ViderOut.txt"));
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) lines.push_back(line + "\n");
-    return lines;
-  }
-};
-
-ComponentRun run_components(const std::string& components, const std::string& header = HEADER,
-                   const std::string& voigt = "1\r\n0.1 10.0\r\n") {
-  RunFolder folder;
-  Inputs in;
-  in.voigt = voigt;
-  in.fsm = header + components;
-  in.spectrum = SPECTRUM;
-  in.write_to(folder);
-  ComponentRun r{folder.run(), {}};
-  r.files = folder.files();
-  return r;
-}
-
-std::string real_line(const std::string& text) { return reals({text}).substr(0, 16) + "\r\n"; }
+const std::string STOP = STOP_LINE;
+const std::string HEADER = COMPONENT_HEADER;
+const std::string SPECTRUM = SEVEN_SAMPLES;
 
 TEST(ComponentLoop, CountsSkippedRecordsInTheLineNumbers) {
-  const ComponentRun r = run_components(record("I", "G", "1.0", "0.0", "1.0") + record("A", "G", "1.0", "0.0", "1.0") +
-                               record("E", "G", "1.0", "0.0", "1.0", "2.0"));
+  const ComponentRun r = run_components(component("I", "G", "1.0", "0.0", "1.0") + component("A", "G", "1.0", "0.0", "1.0") +
+                               component("E", "G", "1.0", "0.0", "1.0", "2.0"));
   EXPECT_EQ(r.result.exit_status, 0);
   EXPECT_EQ(r.result.console, "          0\r\nLINE           2\r\nLINE           3\r\n" + STOP + "\r\n");
 }
@@ -66,7 +24,7 @@ TEST(ComponentLoop, AnEmptyComponentListLeavesTheContinuum) {
 }
 
 TEST(ComponentLoop, KindWEndsTheListAndLaterRecordsAreNeverRead) {
-  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("W", "G", "1.0", "0.0", "0.0") +
+  const ComponentRun r = run_components(component("A", "G", "1.0", "0.0", "1.0") + component("W", "G", "1.0", "0.0", "0.0") +
                                "garbage 'never closed 1.5.2\r\n");
   EXPECT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\n" + STOP + "\r\n");
@@ -75,7 +33,7 @@ TEST(ComponentLoop, KindWEndsTheListAndLaterRecordsAreNeverRead) {
 TEST(ComponentLoop, AnEmptyLineAfterTheLastRecordFailsTheExtraRead) {
   RunFolder folder;
   Inputs in;
-  in.fsm = HEADER + record("A", "G", "1.0", "0.0", "1.0") + "\r\n";
+  in.fsm = HEADER + component("A", "G", "1.0", "0.0", "1.0") + "\r\n";
   in.spectrum = SPECTRUM;
   in.write_to(folder);
   const RunResult r = folder.run();
@@ -86,7 +44,7 @@ TEST(ComponentLoop, AnEmptyLineAfterTheLastRecordFailsTheExtraRead) {
 }
 
 TEST(ComponentLoop, TheLastRecordMayEndWithoutALineBreak) {
-  std::string last = record("A", "G", "1.0", "0.0", "1.0");
+  std::string last = component("A", "G", "1.0", "0.0", "1.0");
   last.resize(last.size() - 2);
   const ComponentRun r = run_components(last);
   EXPECT_EQ(r.result.exit_status, 0) << r.result.errors;
@@ -110,22 +68,22 @@ TEST_P(ShapeCentres, TheCentreSampleSeesProfileOne) {
 INSTANTIATE_TEST_SUITE_P(
     AbsorptionAndEmission, ShapeCentres,
     ::testing::Values(
-        CentreCase{"RotationAbsorption", record("A", "R", "100.0", "0.0", "1.0"), "3.678795E-01"},
-        CentreCase{"GaussAbsorption", record("A", "G", "1.0", "0.0", "1.0"), "3.678795E-01"},
-        CentreCase{"LorentzAbsorption", record("A", "L", "1.0", "0.0", "1.0"), "3.678795E-01"},
-        CentreCase{"RotationEmission", record("E", "R", "100.0", "0.0", "1.0", "2.0"), "2.264241"},
-        CentreCase{"GaussEmission", record("E", "G", "1.0", "0.0", "1.0", "2.0"), "2.264241"},
-        CentreCase{"LorentzEmission", record("E", "L", "1.0", "0.0", "1.0", "2.0"), "2.264241"},
-        CentreCase{"AbsorptionWithoutDepth", record("A", "G", "1.0", "0.0", "0.0"), "1.000000"},
-        CentreCase{"EmissionWithoutDepthAddsAmpl0", record("E", "G", "1.0", "0.0", "0.0", "9.0", "3.0"),
+        CentreCase{"RotationAbsorption", component("A", "R", "100.0", "0.0", "1.0"), "3.678795E-01"},
+        CentreCase{"GaussAbsorption", component("A", "G", "1.0", "0.0", "1.0"), "3.678795E-01"},
+        CentreCase{"LorentzAbsorption", component("A", "L", "1.0", "0.0", "1.0"), "3.678795E-01"},
+        CentreCase{"RotationEmission", component("E", "R", "100.0", "0.0", "1.0", "2.0"), "2.264241"},
+        CentreCase{"GaussEmission", component("E", "G", "1.0", "0.0", "1.0", "2.0"), "2.264241"},
+        CentreCase{"LorentzEmission", component("E", "L", "1.0", "0.0", "1.0", "2.0"), "2.264241"},
+        CentreCase{"AbsorptionWithoutDepth", component("A", "G", "1.0", "0.0", "0.0"), "1.000000"},
+        CentreCase{"EmissionWithoutDepthAddsAmpl0", component("E", "G", "1.0", "0.0", "0.0", "9.0", "3.0"),
                    "4.000000"},
-        CentreCase{"AmplHasNoEffectWithDepthZero", record("E", "L", "1.0", "0.0", "0.0", "7.0", "3.0"),
+        CentreCase{"AmplHasNoEffectWithDepthZero", component("E", "L", "1.0", "0.0", "0.0", "7.0", "3.0"),
                    "4.000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shapes, GaussAndLorentzOneSigmaFromTheCentre) {
-  const ComponentRun gauss = run_components(record("A", "G", "1.0", "0.0", "1.0"));
-  const ComponentRun lorentz = run_components(record("A", "L", "1.0", "0.0", "1.0"));
+  const ComponentRun gauss = run_components(component("A", "G", "1.0", "0.0", "1.0"));
+  const ComponentRun lorentz = run_components(component("A", "L", "1.0", "0.0", "1.0"));
   EXPECT_EQ(gauss.model()[2], real_line("5.452392E-01"));
   EXPECT_EQ(gauss.model()[4], real_line("5.452392E-01"));
   EXPECT_EQ(lorentz.model()[2], real_line("6.777447E-01"));
@@ -134,7 +92,7 @@ TEST(Shapes, GaussAndLorentzOneSigmaFromTheCentre) {
 
 TEST(Shapes, RotationIsZeroAtAndBeyondItsHalfWidth) {
   // 137.1324 km/s at 6563 is a half-width of just under 3: samples 1 and 7 (D = 3) keep 1.
-  const ComponentRun r = run_components(record("A", "R", "137.1324", "0.0", "1.0"));
+  const ComponentRun r = run_components(component("A", "R", "137.1324", "0.0", "1.0"));
   const auto model = r.model();
   EXPECT_EQ(model[0], real_line("1.000000"));
   EXPECT_EQ(model[6], real_line("1.000000"));
@@ -143,32 +101,32 @@ TEST(Shapes, RotationIsZeroAtAndBeyondItsHalfWidth) {
 }
 
 TEST(Shapes, ANegativeGaussianWidthActsAsItsMagnitude) {
-  EXPECT_EQ(run_components(record("A", "G", "-1.5", "0.0", "1.0")).model(),
-            run_components(record("A", "G", "1.5", "0.0", "1.0")).model());
+  EXPECT_EQ(run_components(component("A", "G", "-1.5", "0.0", "1.0")).model(),
+            run_components(component("A", "G", "1.5", "0.0", "1.0")).model());
 }
 
 TEST(Shapes, WidthTwoHasNoEffectOnTheSimpleShapes) {
   for (const char* shape : {"R", "G", "L"}) {
-    EXPECT_EQ(run_components(record("A", shape, "1.0", "0.0", "1.0")).model(),
-              run_components(record("A", shape, "1.0", "123.0", "1.0")).model())
+    EXPECT_EQ(run_components(component("A", shape, "1.0", "0.0", "1.0")).model(),
+              run_components(component("A", shape, "1.0", "123.0", "1.0")).model())
         << shape;
   }
 }
 
 TEST(VoigtLimits, OutsideTheLimitsAVoigtRecordIsAGaussOrLorentzRecord) {
-  const std::string gauss = record("A", "G", "1.0", "0.05", "1.0");
-  const std::string lorentz = record("A", "L", "1.0", "20.0", "1.0");
-  EXPECT_EQ(run_components(record("A", "V", "1.0", "0.05", "1.0")).model(), run_components(gauss).model());
-  EXPECT_EQ(run_components(record("A", "v", "1.0", "0.05", "1.0")).model(), run_components(gauss).model());
-  EXPECT_EQ(run_components(record("A", "V", "1.0", "20.0", "1.0")).model(), run_components(lorentz).model());
+  const std::string gauss = component("A", "G", "1.0", "0.05", "1.0");
+  const std::string lorentz = component("A", "L", "1.0", "20.0", "1.0");
+  EXPECT_EQ(run_components(component("A", "V", "1.0", "0.05", "1.0")).model(), run_components(gauss).model());
+  EXPECT_EQ(run_components(component("A", "v", "1.0", "0.05", "1.0")).model(), run_components(gauss).model());
+  EXPECT_EQ(run_components(component("A", "V", "1.0", "20.0", "1.0")).model(), run_components(lorentz).model());
   // With VLO above VHI a damping ratio between them ends as Lorentz.
-  EXPECT_EQ(run_components(record("A", "V", "1.0", "5.0", "1.0"), HEADER, "1\r\n10.0 1.0\r\n").model(),
-            run_components(record("A", "L", "1.0", "5.0", "1.0")).model());
+  EXPECT_EQ(run_components(component("A", "V", "1.0", "5.0", "1.0"), SPECTRUM, HEADER, "1\r\n10.0 1.0\r\n").model(),
+            run_components(component("A", "L", "1.0", "5.0", "1.0")).model());
 }
 
 TEST(ModelUpdate, AnAbsorptionScalesWhatComesBeforeIt) {
-  const std::string a = record("A", "G", "1.0", "0.0", "1.0");
-  const std::string e = record("E", "L", "2.0", "0.0", "1.0", "2.0");
+  const std::string a = component("A", "G", "1.0", "0.0", "1.0");
+  const std::string e = component("E", "L", "2.0", "0.0", "1.0", "2.0");
   const ComponentRun a_then_e = run_components(a + e);
   const ComponentRun e_then_a = run_components(e + a);
   EXPECT_NE(a_then_e.model()[3], e_then_a.model()[3]);
@@ -180,22 +138,22 @@ TEST(ModelUpdate, AnAbsorptionScalesWhatComesBeforeIt) {
 TEST(ModelUpdate, ARecordThatStopsEarlySeesTheAbsorptionsAmplitudes) {
   // The absorption sets AMPL = 0 and AMPL0 = TAU = 0.5; the next READ stops at "/" after TAU = 0,
   // so its emission adds AMPL0 * profile = 0.5 at the centre.
-  const std::string absorption = record("A", "G", "1.0", "0.0", "0.5", "8.0", "9.0");
+  const std::string absorption = component("A", "G", "1.0", "0.0", "0.5", "8.0", "9.0");
   const ComponentRun r = run_components(absorption + "E G x 1.0 0.0 0.0 /\r\n");
   ASSERT_EQ(r.result.exit_status, 0) << r.result.errors;
   EXPECT_EQ(r.model()[3], real_line("1.106531"));
-  EXPECT_EQ(r.model(), run_components(absorption + record("E", "G", "1.0", "0.0", "0.0", "0.0", "0.5")).model());
+  EXPECT_EQ(r.model(), run_components(absorption + component("E", "G", "1.0", "0.0", "0.0", "0.0", "0.5")).model());
 }
 
 TEST(ModelUpdate, ALowerCaseKindIsAnEmission) {
-  EXPECT_EQ(run_components(record("e", "G", "1.0", "0.0", "1.0", "2.0")).model(),
-            run_components(record("E", "G", "1.0", "0.0", "1.0", "2.0")).model());
-  EXPECT_EQ(run_components(record("a", "G", "1.0", "0.0", "1.0", "2.0")).model(),
-            run_components(record("E", "G", "1.0", "0.0", "1.0", "2.0")).model());
+  EXPECT_EQ(run_components(component("e", "G", "1.0", "0.0", "1.0", "2.0")).model(),
+            run_components(component("E", "G", "1.0", "0.0", "1.0", "2.0")).model());
+  EXPECT_EQ(run_components(component("a", "G", "1.0", "0.0", "1.0", "2.0")).model(),
+            run_components(component("E", "G", "1.0", "0.0", "1.0", "2.0")).model());
 }
 
 TEST(ModelUpdate, KindSChangesNothing) {
-  const ComponentRun r = run_components(record("S", "G", "1.0", "0.0", "1.0", "2.0"));
+  const ComponentRun r = run_components(component("S", "G", "1.0", "0.0", "1.0", "2.0"));
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\n" + STOP + "\r\n");
   EXPECT_EQ(r.files.at("ViderOut.txt"), r.files.at("continum.txt"));
 }
@@ -210,7 +168,7 @@ TEST(ModelUpdate, TheDiscLineOfModeOneIsScaledByLaterAbsorptions) {
   auto run_mode = [&](char mode) {
     RunFolder folder;
     Inputs in;
-    in.fsm = disc_header(mode) + record("A", "G", "1.0", "0.0", "1.0");
+    in.fsm = disc_header(mode) + component("A", "G", "1.0", "0.0", "1.0");
     in.spectrum = SPECTRUM;
     in.disc = "3\r\n6562.0 0.0\r\n6563.0 2.0\r\n6564.0 0.0\r\n";
     in.write_to(folder);
@@ -225,20 +183,20 @@ TEST(ModelUpdate, TheDiscLineOfModeOneIsScaledByLaterAbsorptions) {
 }
 
 TEST(Faults, AZeroGaussianWidthDividesByZeroEvenInASkippedRecord) {
-  const ComponentRun r = run_components(record("I", "G", "0.0", "0.0", "1.0"));
+  const ComponentRun r = run_components(component("I", "G", "0.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.errors, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
 }
 
 TEST(Faults, AnOverflowingAbsorptionFactorEndsTheRun) {
-  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "-100.0"));
+  const ComponentRun r = run_components(component("A", "G", "1.0", "0.0", "-100.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.errors, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
 }
 
 TEST(UnknownShape, IsRefusedRightAfterItsLineRecord) {
-  const ComponentRun r = run_components(record("A", "G", "1.0", "0.0", "1.0") + record("I", "Q", "1.0", "0.0", "1.0") +
-                               record("E", "x", "1.0", "0.0", "1.0"));
+  const ComponentRun r = run_components(component("A", "G", "1.0", "0.0", "1.0") + component("I", "Q", "1.0", "0.0", "1.0") +
+                               component("E", "x", "1.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.result.console, "          0\r\nLINE           1\r\nLINE           3\r\n" + STOP + "\r\n");
   EXPECT_EQ(r.files.at("ERROR.TXT"), " UNKNOWN SHAPE CODE x IN LINE           3\r\n");
@@ -246,7 +204,7 @@ TEST(UnknownShape, IsRefusedRightAfterItsLineRecord) {
 }
 
 TEST(UnknownShape, AKindSRecordNeverLooksAtItsShape) {
-  const ComponentRun r = run_components(record("S", "Q", "1.0", "0.0", "1.0"));
+  const ComponentRun r = run_components(component("S", "Q", "1.0", "0.0", "1.0"));
   EXPECT_EQ(r.result.exit_status, 0);
   EXPECT_EQ(r.files.count("ERROR.TXT"), 0u);
 }
