@@ -1,5 +1,7 @@
 #include "components/component_loop.hpp"
 
+#include <cstdint>
+
 #include "components/apply_component.hpp"
 #include "components/component_record.hpp"
 #include "fixed_files.hpp"
@@ -13,7 +15,8 @@ void RUN_COMPONENT_LOOP(ProgramState& s) {
   while (!AT_END(unit)) {
     READ_COMPONENT_RECORD(unit, s.REC);
     PREPARE_COMPONENT(s.REC);
-    ++s.NLINE;
+    // Counts every record read; wraps around past the INTEGER range instead of overflowing.
+    s.NLINE = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.NLINE) + 1u);
     if (s.REC.KIND == "I") continue;
     if (s.REC.KIND == "W") break;
     WRITE_LIST(CONSOLE, {"LINE ", s.NLINE});

@@ -2,8 +2,12 @@
 // The floating-point environment of the run: invalid operation, division by zero and overflow
 // are faults that end the run with a report; underflow and inexact results pass silently.
 #include <cfenv>
+#include <limits>
 
 namespace kest {
+
+// A double too large for a REAL becomes an overflow fault when it is stored: IEEE conversion.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
 enum class MathFault { INVALID, DIVIDE_BY_ZERO, OVERFLOW };
 

@@ -11,25 +11,16 @@ inline std::string field(std::size_t width, const std::string& text) {
   f += text;
   return f;
 }
-inline std::string integer_field(const std::string& text) { return field(11, text); }
-inline std::string real_field(const std::string& text) { return field(15, text); }
-// A record of INTEGER texts.
-inline std::string integers(std::initializer_list<std::string> texts) {
+// A record of number texts in fields of the given width.
+inline std::string numbers(std::size_t width, std::initializer_list<std::string> texts) {
   std::string record;
   for (const std::string& t : texts) {
     record += ' ';
-    record += integer_field(t);
+    record += field(width, t);
   }
   return record + "\r\n";
 }
-// A record of REAL texts.
-inline std::string reals(std::initializer_list<std::string> texts) {
-  std::string record;
-  for (const std::string& t : texts) {
-    record += ' ';
-    record += real_field(t);
-  }
-  return record + "\r\n";
-}
+inline std::string integers(std::initializer_list<std::string> texts) { return numbers(11, texts); }
+inline std::string reals(std::initializer_list<std::string> texts) { return numbers(15, texts); }
 
 }  // namespace kest::testing
