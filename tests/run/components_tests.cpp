@@ -57,6 +57,8 @@ struct CentreCase {
   std::string centre;
 };
 
+void PrintTo(const CentreCase& c, std::ostream* out) { *out << c.name; }
+
 class ShapeCentres : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(ShapeCentres, TheCentreSampleSeesProfileOne) {

@@ -70,6 +70,8 @@ struct FaultCase {
   const char* report;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+
 class FloatingPointFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FloatingPointFaults, ReportCloseUnitsAndExitOne) {
