@@ -46,8 +46,8 @@ void RunFolder::write(const std::string& name, const std::string& bytes) const {
   out << bytes;
 }
 
-void RunFolder::copy_fixture(const std::string& fixture) const {
-  for (const auto& entry : fs::directory_iterator(fs::path(KEST_FIXTURES) / fixture)) {
+void RunFolder::copy_example(const std::string& example) const {
+  for (const auto& entry : fs::directory_iterator(fs::path(KEST_EXAMPLES) / example)) {
     fs::copy_file(entry.path(), path_ / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
 }
@@ -98,12 +98,6 @@ void Inputs::write_to(const RunFolder& folder) const {
   folder.write("qdqd.txt", qdqd);
   folder.write("FDftn.txt", spectrum);
   if (disc) folder.write("disc-line.dat", *disc);
-}
-
-std::string crlf_lines(const std::vector<std::string>& records) {
-  std::string all;
-  for (const std::string& r : records) all += r + "\r\n";
-  return all;
 }
 
 }  // namespace kest::testing

@@ -24,8 +24,8 @@ class RunFolder {
 
   const std::filesystem::path& path() const { return path_; }
   void write(const std::string& name, const std::string& bytes) const;
-  // Copies every file of a fixture folder (tests/fixtures/<name>) into the run folder.
-  void copy_fixture(const std::string& fixture) const;
+  // Copies every file of a shipped example folder (examples/<name>) into the run folder.
+  void copy_example(const std::string& example) const;
   std::optional<std::string> read(const std::string& name) const;
   bool exists(const std::string& name) const;
   // Names and bytes of every file in the folder.
@@ -50,8 +50,5 @@ struct Inputs {
   std::optional<std::string> disc;
   void write_to(const RunFolder& folder) const;
 };
-
-// Record text of a list-directed REAL/INTEGER field for building expected files.
-std::string crlf_lines(const std::vector<std::string>& records);
 
 }  // namespace kest::testing
