@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "main10.hpp"
+#include "commands/main10/main10.hpp"
 
 namespace {
 

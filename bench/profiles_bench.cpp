@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "profiles/profiles.hpp"
+#include "engine/profiles/profiles.hpp"
 
 namespace {
 

@@ -1,7 +1,11 @@
 #pragma once
-// The error report ERROR.TXT: deleted at the start of every run, replaced by each report.
+// The error report ERROR.TXT: deleted at the start of every run, replaced by each report. Each
+// report opens the file, writes its records from the start and closes it.
 #include <cstdint>
 #include <string_view>
+
+#include "engine/scales.hpp"
+#include "engine/fixed_text.hpp"
 
 namespace kest {
 
@@ -17,11 +21,16 @@ inline constexpr std::string_view ROTGAUSS_HALFWIDTH_ERROR =
 
 // A report of one record: the text alone.
 void REPORT_ERROR(std::string_view text);
-// A half-width solver's report: its text, then "NO converge after ", the step count and
-// " iterations".
-void REPORT_NO_CONVERGENCE(std::string_view text, std::int32_t steps);
+// A half-width solver's report for a V or M record: its text, then "NO converge after ", the
+// step count and " iterations".
+void REPORT_NO_CONVERGENCE(const Code& SHAPE, std::int32_t steps);
 // A component whose shape code has no profile: "UNKNOWN SHAPE CODE ", the code, " IN LINE ",
 // the record's count.
-void REPORT_UNKNOWN_SHAPE(std::string_view shape, std::int32_t line);
+void REPORT_UNKNOWN_SHAPE(const Code& SHAPE, std::int32_t NLINE);
+
+// The pixel of a conversion, for a run that goes on only with a valid pixel: a calibration
+// error writes its report (text) and stops the run; a pixel beyond the INTEGER range is an
+// invalid operation.
+std::int32_t PIXEL_OR_STOP(const PixelConversion& conversion, std::string_view calibration_error);
 
 }  // namespace kest

@@ -43,8 +43,7 @@ bool delete_if_plain(const char* path, std::string_view entry) {
 }  // namespace
 
 std::int32_t DELETE_FILES(std::string_view name) {
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  name = TRIM_BLANKS(name);
   const std::size_t slash = name.rfind('/');
   const std::string_view folder = slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
   const std::string_view pattern = slash == std::string_view::npos ? name : name.substr(slash + 1);

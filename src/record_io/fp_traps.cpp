@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "record_io/raw_output.hpp"
-#include "record_io/record_io.hpp"
 #include "record_io/record_layer_state.hpp"
+#include "record_io/run_failure.hpp"
 
 namespace kest {
 
@@ -16,24 +16,14 @@ namespace {
 fenv_t g_environment_before;
 struct sigaction g_handler_before;
 
-const char* report_for(MathFault fault) {
-  switch (fault) {
-    case MathFault::DIVIDE_BY_ZERO:
-      return "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n";
-    case MathFault::OVERFLOW:
-      return "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
-    case MathFault::INVALID:
-    default:
-      return "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n";
-  }
-}
-
 // Only system calls from here on: the fault may have struck anywhere.
 void report_math_fault(MathFault fault) {
-  const char* report = report_for(fault);
-  std::size_t length = 0;
-  while (report[length] != '\0') ++length;
-  write_all(STDERR_FILENO, report, length);
+  write_all(STDERR_FILENO, "\r\nrun-time error ");
+  write_all(STDERR_FILENO, MATH_FAULT_CODE(fault));
+  write_all(STDERR_FILENO, ": MATH\r\n- ");
+  write_all(STDERR_FILENO, MATH_FAULT_MESSAGE_START);
+  write_all(STDERR_FILENO, MATH_FAULT_NAME(fault));
+  write_all(STDERR_FILENO, "\r\n");
   close_units_quietly();
   end_console_line_quietly();
 }
@@ -49,6 +39,24 @@ void on_floating_point_fault(int, siginfo_t* info, void*) {
 }
 
 }  // namespace
+
+const char* MATH_FAULT_CODE(MathFault fault) {
+  switch (fault) {
+    case MathFault::DIVIDE_BY_ZERO: return "M6103";
+    case MathFault::OVERFLOW: return "M6104";
+    case MathFault::INVALID: break;
+  }
+  return "M6101";
+}
+
+const char* MATH_FAULT_NAME(MathFault fault) {
+  switch (fault) {
+    case MathFault::DIVIDE_BY_ZERO: return "divide by zero";
+    case MathFault::OVERFLOW: return "overflow";
+    case MathFault::INVALID: break;
+  }
+  return "invalid";
+}
 
 void ENABLE_FP_TRAPS() {
   fegetenv(&g_environment_before);
@@ -66,9 +74,6 @@ void DISABLE_FP_TRAPS() {
   sigaction(SIGFPE, &g_handler_before, nullptr);
 }
 
-void MATH_FAILURE(MathFault fault) {
-  report_math_fault(fault);
-  throw RunEnded{1};
-}
+void MATH_FAILURE(MathFault fault) { throw MATH_FAILURE_OF(fault); }
 
 }  // namespace kest

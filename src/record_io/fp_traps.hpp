@@ -11,13 +11,19 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 
 enum class MathFault { INVALID, DIVIDE_BY_ZERO, OVERFLOW };
 
+// The report's code (M6101, M6103, M6104) and the fault's name (invalid, divide by zero,
+// overflow); the message line is MATH_FAULT_MESSAGE_START followed by the name.
+const char* MATH_FAULT_CODE(MathFault fault);
+const char* MATH_FAULT_NAME(MathFault fault);
+inline constexpr const char* MATH_FAULT_MESSAGE_START = "floating-point error: ";
+
 // Clears the flags, enables the three traps and installs the handler that reports a fault,
 // closes the open units and ends the process with exit status 1.
 void ENABLE_FP_TRAPS();
 // Restores the environment and handler that were in force before ENABLE_FP_TRAPS.
 void DISABLE_FP_TRAPS();
 
-// Reports a fault found by a check of our own (outside the trap handler) and ends the run.
+// Reports a fault found by a check of our own (outside the trap handler): throws its RunFailure.
 [[noreturn]] void MATH_FAILURE(MathFault fault);
 
 // Holds the traps for code that may legally raise a flag (number parsing, for instance) and

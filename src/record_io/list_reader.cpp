@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "record_io/value_conversion.hpp"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr int END_OF_RECORD = InputCursor::END_OF_RECORD;
 constexpr int END_OF_FILE = InputCursor::END_OF_FILE;
 
-// How much of a value a message shows.
-constexpr int SHOWN_VALUE_CHARS = 40;
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -23,7 +22,7 @@ bool ends_unquoted_value(int c) { return c < 0 || is_blank(c) || c == ',' || c =
 // What the statement finds next: a value for `count` items in a row, `count` null values, or
 // the slash that ends the statement.
 struct Found {
-  enum class Kind { VALUE, NULLS, SLASH };
+  enum class Kind { VALUE, NULLS, SLASH, RECORD_END };
   Kind kind;
   std::int64_t count = 1;
 };
@@ -45,6 +44,7 @@ class ValueScanner {
       }
     }
     const int c = in_.peek();
+    if (within_record_ && c < 0) return {Found::Kind::RECORD_END, 0};
     if (c == END_OF_FILE) in_.fail("F6501", "end of file: a value is missing");
     if (c == ',') {
       in_.advance();
@@ -55,19 +55,27 @@ class ValueScanner {
     return read_value();
   }
 
+  // From now on values are taken from the current record only: its end ends the statement.
+  void stay_within_record() { within_record_ = true; }
+
+  // Where the value found last stands in the file.
+  ValueSpan span(bool repeated) const { return {value_start_, value_end_ - value_start_, repeated}; }
+
   ValueText value() const { return {{chars_, size_}, quoted_, longer_than_kept_}; }
 
  private:
-  // Blanks, tabs and record ends; empty records are passed over.
+  // Blanks, tabs and record ends; empty records are passed over (record ends only while the
+  // statement may go on in the next record).
   void pass_blanks() {
     for (;;) {
       const int c = in_.peek();
-      if (!is_blank(c) && c != END_OF_RECORD) return;
+      if (!is_blank(c) && (c != END_OF_RECORD || within_record_)) return;
       in_.advance();
     }
   }
 
   void start_value() {
+    value_start_ = in_.position();
     size_ = 0;
     quoted_ = false;
     longer_than_kept_ = false;
@@ -79,6 +87,11 @@ class ValueScanner {
     } else {
       longer_than_kept_ = true;
     }
+  }
+
+  Found end_value(Found found) {
+    value_end_ = in_.position();
+    return found;
   }
 
   // A value at the reading position: a quoted text, an unquoted word, or a repeat r*.
@@ -94,7 +107,7 @@ class ValueScanner {
     std::int64_t count = 0;
     for (;;) {
       const int c = in_.peek();
-      if (ends_unquoted_value(c)) return {Found::Kind::VALUE, 1};
+      if (ends_unquoted_value(c)) return end_value({Found::Kind::VALUE, 1});
       if (c == '*' && digits_only && size_ > 0) {
         in_.advance();
         return read_repeated(count);
@@ -124,7 +137,7 @@ class ValueScanner {
     }
     for (;;) {
       const int c = in_.peek();
-      if (ends_unquoted_value(c)) return {Found::Kind::VALUE, count};
+      if (ends_unquoted_value(c)) return end_value({Found::Kind::VALUE, count});
       if (c == '*') {
         char repeat[24];
         std::snprintf(repeat, sizeof repeat, "%lld*", static_cast<long long>(count));
@@ -158,6 +171,7 @@ class ValueScanner {
       }
       keep(c);
     }
+    value_end_ = in_.position();
     const int after = in_.peek();
     if (after >= 0 && !is_blank(after) && after != ',' && after != '/') in_.advance();
   }
@@ -166,7 +180,7 @@ class ValueScanner {
   // when long: the value up to the asterisk just found.
   [[noreturn]] void fail_showing_kept(const char* code, const char* before, const char* what) {
     const bool cut = size_ > SHOWN_VALUE_CHARS || longer_than_kept_;
-    const int n = size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : static_cast<int>(size_);
+    const int n = static_cast<int>(size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : size_);
     char message[160];
     std::snprintf(message, sizeof message, "'%s%.*s%s*' %s", before, n, chars_, cut ? "..." : "",
                   what);
@@ -179,21 +193,20 @@ class ValueScanner {
   bool quoted_ = false;
   bool longer_than_kept_ = false;
   bool separator_pending_ = false;  // the value before has been read, not yet its separator
+  bool within_record_ = false;      // the statement's values come from the current record only
+  std::int64_t value_start_ = 0;    // file offsets of the value found last: first byte,
+  std::int64_t value_end_ = 0;      // and the byte after it
 };
 
-}  // namespace
-
-void read_list_items(InputCursor& in, std::span<const ReadItem> items) {
-  if (items.empty()) {
-    if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
-    in.skip_record();
-    return;
-  }
-  ValueScanner scanner(in);
+// Hands the values the scanner finds to the items in order, up to a slash or, when the scanner
+// stays within its record, the record's end. Returns how many items were reached (given a
+// value or a null value).
+std::size_t hand_values(ValueScanner& scanner, InputCursor& in, std::span<const ReadItem> items,
+                        std::span<ValueSpan> spans) {
   std::size_t next = 0;
   while (next < items.size()) {
     const Found found = scanner.next();
-    if (found.kind == Found::Kind::SLASH) break;
+    if (found.kind == Found::Kind::SLASH || found.kind == Found::Kind::RECORD_END) break;
     const std::size_t left = items.size() - next;
     const std::size_t n =
         static_cast<std::uint64_t>(found.count) < left ? static_cast<std::size_t>(found.count) : left;
@@ -202,12 +215,36 @@ void read_list_items(InputCursor& in, std::span<const ReadItem> items) {
       for (std::size_t k = 0; k < n; ++k) {
         ValueFailure failure;
         if (!store_value(value, items[next + k], failure)) in.fail(failure.code, failure.message);
+        if (!spans.empty()) spans[next + k] = scanner.span(found.count > 1);
       }
     }
     next += n;
   }
+  return next;
+}
+
+}  // namespace
+
+std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
+                             std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
+  for (ValueSpan& span : spans) span = ValueSpan{};
+  if (items.empty()) {
+    if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
+    in.skip_record();
+    return 0;
+  }
+  ValueScanner scanner(in);
+  const std::size_t reached = hand_values(scanner, in, items, spans);
+  std::int32_t tail_assigned = 0;
+  if (reached == items.size() && !tail.empty()) {
+    scanner.stay_within_record();
+    std::vector<ValueSpan> tail_spans(tail.size());
+    hand_values(scanner, in, tail, tail_spans);
+    for (const ValueSpan& span : tail_spans) tail_assigned += span.assigned() ? 1 : 0;
+  }
   // Values left on the record are never read.
   in.skip_record();
+  return tail_assigned;
 }
 
 void read_text80(InputCursor& in, Line80& line) {

@@ -10,8 +10,11 @@ namespace kest {
 
 // One list-directed read statement: hands values to the items in order, taking them from as
 // many records as needed, and leaves the cursor at the start of the record after the last one
-// it used.
-void read_list_items(InputCursor& in, std::span<const ReadItem> items);
+// it used. When spans is not empty (one entry per item) it receives where each item's value
+// stands. Tail items then take values from what is left of the last record only; returns how
+// many of them got a value.
+std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
+                             std::span<ValueSpan> spans = {}, std::span<const ReadItem> tail = {});
 
 // One fixed-width read of a whole record into 80 characters (cut or filled with blanks).
 void read_text80(InputCursor& in, Line80& line);

@@ -8,16 +8,19 @@
 // opening. Output is buffered per unit and reaches the file when the buffer is full, when the
 // unit is closed, and when the run ends in any way.
 //
-// The run ends by unwinding to main: STOP_RUN, ERROR_STOP and the failure reports close the open
-// units, write their console or standard-error bytes and throw RunEnded, which only the
-// driver catches. A floating-point trap is the one exception: its handler reports, closes the
-// units and ends the process itself.
+// The run ends by unwinding to main: STOP_RUN and ERROR_STOP write their console bytes, close the
+// open units and throw RunEnded; a failed statement throws its RunFailure, which main10's driver
+// writes as a failure report (END_RUN_WITH_FAILURE) and a companion command as one line. A
+// floating-point trap is the one exception: its handler reports, closes the units and ends the
+// process itself.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
-#include "record_io/fixed_text.hpp"
+#include "engine/fixed_text.hpp"
 #include "record_io/fp_traps.hpp"
+#include "record_io/run_failure.hpp"
 #include "record_io/statement_items.hpp"
 
 namespace kest {
@@ -36,11 +39,21 @@ struct RunEnded {
 void START_RECORD_LAYER();
 
 void OPEN_UNIT(int unit, std::string_view file_name);
+// Connects the unit to an existing file for reading only: nothing is created, and the first
+// write fails. For the companion commands, which read a run folder without changing it. A
+// missing file, or one that is not a plain file, is an OPEN failure.
+void OPEN_UNIT_EXISTING(int unit, std::string_view file_name);
 void CLOSE_UNIT(int unit);
 // True when the unit's end-of-file flag is set or no unread byte is left in its file.
 bool AT_END(int unit);
 
 void READ_LIST(int unit, std::initializer_list<ReadItem> items);
+// READ_LIST that also tells where each item's value stands in the file (spans has one entry
+// per item), and then hands values to the tail items from what is left of the statement's
+// last record only, never from a later record. Returns how many tail items got a value.
+std::int32_t READ_LIST_WITH_SPANS(int unit, std::span<const ReadItem> items,
+                                  std::span<ValueSpan> spans,
+                                  std::span<const ReadItem> tail = {});
 void READ_TEXT80(int unit, Line80& line);
 // One list-directed write statement to a unit or to the CONSOLE.
 void WRITE_LIST(int unit, std::initializer_list<WriteItem> items);
@@ -54,9 +67,13 @@ void WRITE_LIST(int unit, std::initializer_list<WriteItem> items);
 // its last part) and returns how many were deleted.
 std::int32_t DELETE_FILES(std::string_view name);
 
-// The failure report of an input or output statement: code such as "F6501", statement such as
-// "READ", the file name as opened, and a one-line message. Ends the run with exit status 1.
+// The failure of an input or output statement: code such as "F6501", statement such as "READ",
+// the file name as opened, and a one-line message. Throws its RunFailure.
 [[noreturn]] void IO_FAILURE(const char* code, const char* statement, std::string_view file_name,
-                             const char* message);
+                             std::string_view message);
+
+// main10's end after a failure: the report on standard error, the open units closed (their
+// buffered records written), the console line ended. Returns the exit status, 1.
+int END_RUN_WITH_FAILURE(const RunFailure& failure);
 
 }  // namespace kest

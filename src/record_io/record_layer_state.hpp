@@ -4,12 +4,13 @@
 #include <cstddef>
 
 #include "record_io/input_cursor.hpp"
+#include "record_io/output_buffer.hpp"
 #include "record_io/record_io.hpp"
 
 namespace kest {
 
 inline constexpr std::size_t FILE_NAME_BYTES = 1024;
-inline constexpr int OUTPUT_BUFFER_BYTES = 4096;
+inline constexpr std::size_t OUTPUT_BUFFER_BYTES = 4096;
 
 struct Unit {
   bool connected = false;
@@ -17,9 +18,9 @@ struct Unit {
   char name[FILE_NAME_BYTES] = {};  // as opened, without leading and trailing blanks
   bool created = false;             // OPEN_UNIT created the file: nothing to cut
   bool writing = false;             // the first write has happened
+  bool read_only = false;           // OPEN_UNIT_EXISTING: never written
   InputCursor input;
-  char output[OUTPUT_BUFFER_BYTES];
-  int output_fill = 0;
+  OutputBuffer<OUTPUT_BUFFER_BYTES> output;
 };
 
 struct ConsoleState {

@@ -1,6 +1,5 @@
 // The ends of the run: the normal stop, the stop after an error report, and the failure
 // report of an input or output statement.
-#include <cstring>
 #include <unistd.h>
 
 #include "record_io/raw_output.hpp"
@@ -37,27 +36,15 @@ void STOP_RUN() { stop_with_status(0); }
 void ERROR_STOP() { stop_with_status(1); }
 
 void IO_FAILURE(const char* code, const char* statement, std::string_view file_name,
-                const char* message) {
-  char report[2048];
-  std::size_t n = 0;
-  auto add = [&](std::string_view part) {
-    const std::size_t take = part.size() < sizeof report - n ? part.size() : sizeof report - n;
-    std::memcpy(report + n, part.data(), take);
-    n += take;
-  };
-  add("\r\nrun-time error ");
-  add(code);
-  add(": ");
-  add(statement);
-  add("(");
-  add(file_name);
-  add(")\r\n- ");
-  add(message);
-  add("\r\n");
-  write_all(STDERR_FILENO, report, n);
+                std::string_view message) {
+  throw IO_FAILURE_OF(code, statement, file_name, message);
+}
+
+int END_RUN_WITH_FAILURE(const RunFailure& failure) {
+  write_all(STDERR_FILENO, FAILURE_REPORT(failure));
   close_units_quietly();
   end_console_line_quietly();
-  throw RunEnded{1};
+  return 1;
 }
 
 }  // namespace kest

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record_io/fixed_text.hpp"
+#include "engine/fixed_text.hpp"
 
 namespace kest {
 
@@ -21,6 +21,17 @@ struct ReadItem {
   ReadItem(double& v) : type(Type::DOUBLE), target(&v) {}
   template <std::size_t N>
   ReadItem(Text<N>& t) : type(Type::TEXT), target(t.chars.data()), length(N) {}
+};
+
+// Where the value that an item received stands in its file: the byte offset of its first
+// character and its length (a quoted text with its quotes). Length 0 when the item received no
+// value (a null value, a slash, or a tail item beyond the record). `repeated` when a repeat
+// r*value handed the same text to several items.
+struct ValueSpan {
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+  bool repeated = false;
+  bool assigned() const { return length > 0; }
 };
 
 struct WriteItem {

@@ -68,19 +68,24 @@ OpenFailure open_failure_for(int error) {
   IO_FAILURE(code, "WRITE", u.name, message);
 }
 
+// A statement on a unit number that is out of range or not connected: a program error.
+[[noreturn]] void fail_unit(int unit, const char* statement, const char* why) {
+  char name[32];
+  std::snprintf(name, sizeof name, "unit %d", unit);
+  IO_FAILURE("F6404", statement, name, why);
+}
+
 Unit& connected_unit(int unit, const char* statement) {
   if (unit < 0 || unit > MAX_UNIT || !record_layer().units[unit].connected) {
-    char name[32];
-    std::snprintf(name, sizeof name, "unit %d", unit);
-    IO_FAILURE("F6404", statement, name, "the unit is not connected to a file");
+    fail_unit(unit, statement, "the unit is not connected to a file");
   }
   return record_layer().units[unit];
 }
 
 void flush_output(Unit& u) {
-  if (u.output_fill == 0) return;
-  const int error = write_all(u.fd, u.output, static_cast<std::size_t>(u.output_fill));
-  u.output_fill = 0;
+  if (u.output.pending().empty()) return;
+  const int error = write_all(u.fd, u.output.pending());
+  u.output.clear();
   if (error != 0) fail_write(u, error);
 }
 
@@ -97,14 +102,7 @@ void start_writing(Unit& u) {
 }
 
 void append_output(Unit& u, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t room = static_cast<std::size_t>(OUTPUT_BUFFER_BYTES - u.output_fill);
-    const std::size_t n = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(u.output + u.output_fill, bytes.data(), n);
-    u.output_fill += static_cast<int>(n);
-    bytes.remove_prefix(n);
-    if (u.output_fill == OUTPUT_BUFFER_BYTES) flush_output(u);
-  }
+  u.output.append(bytes, [&] { flush_output(u); });
 }
 
 class UnitSink final : public RecordSink {
@@ -133,39 +131,18 @@ class ConsoleSink final : public RecordSink {
   void finish() { flush(); }
 
  private:
-  void add(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::size_t room = sizeof bytes_ - fill_;
-      const std::size_t n = bytes.size() < room ? bytes.size() : room;
-      std::memcpy(bytes_ + fill_, bytes.data(), n);
-      fill_ += n;
-      bytes.remove_prefix(n);
-      if (fill_ == sizeof bytes_) flush();
-    }
-  }
+  void add(std::string_view bytes) { bytes_.append(bytes, [&] { flush(); }); }
   void flush() {
-    write_all(STDOUT_FILENO, bytes_, fill_);
-    fill_ = 0;
+    write_all(STDOUT_FILENO, bytes_.pending());
+    bytes_.clear();
   }
-  char bytes_[512];
-  std::size_t fill_ = 0;
+  OutputBuffer<512> bytes_;
 };
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
-void OPEN_UNIT(int unit, std::string_view file_name) {
-  const std::string_view name = trim_blanks(file_name);
-  if (unit < 0 || unit > MAX_UNIT) {
-    char text[32];
-    std::snprintf(text, sizeof text, "unit %d", unit);
-    IO_FAILURE("F6404", "OPEN", text, "the unit number is out of range");
-  }
+// Disconnects the unit from any earlier file and takes the name, without its blanks.
+Unit& unit_for_opening(int unit, std::string_view file_name) {
+  const std::string_view name = TRIM_BLANKS(file_name);
+  if (unit < 0 || unit > MAX_UNIT) fail_unit(unit, "OPEN", "the unit number is out of range");
   if (record_layer().units[unit].connected) CLOSE_UNIT(unit);
   Unit& u = record_layer().units[unit];
   if (name.empty() || name.size() >= FILE_NAME_BYTES || name.find('\0') != std::string_view::npos) {
@@ -173,6 +150,24 @@ void OPEN_UNIT(int unit, std::string_view file_name) {
   }
   std::memcpy(u.name, name.data(), name.size());
   u.name[name.size()] = '\0';
+  return u;
+}
+
+void connect(Unit& u, int fd, bool created, bool read_only) {
+  u.connected = true;
+  u.fd = fd;
+  u.created = created;
+  u.writing = false;
+  u.read_only = read_only;
+  u.output.clear();
+  u.input.attach(fd, u.name);
+}
+
+}  // namespace
+
+void OPEN_UNIT(int unit, std::string_view file_name) {
+  Unit& u = unit_for_opening(unit, file_name);
+  const std::string_view name = u.name;
 
   bool created = false;
   int fd = ::open(u.name, O_RDWR | O_CLOEXEC);
@@ -190,12 +185,23 @@ void OPEN_UNIT(int unit, std::string_view file_name) {
     ::close(fd);
     fail_open(name, EISDIR);
   }
-  u.connected = true;
-  u.fd = fd;
-  u.created = created;
-  u.writing = false;
-  u.output_fill = 0;
-  u.input.attach(fd, u.name);
+  connect(u, fd, created, false);
+}
+
+void OPEN_UNIT_EXISTING(int unit, std::string_view file_name) {
+  Unit& u = unit_for_opening(unit, file_name);
+  const std::string_view name = u.name;
+  const int fd = ::open(u.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) IO_FAILURE("F6416", "OPEN", name, "the file does not exist");
+    fail_open(name, errno);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    IO_FAILURE("F6412", "OPEN", name, "not a plain file");
+  }
+  connect(u, fd, false, true);
 }
 
 void CLOSE_UNIT(int unit) {
@@ -217,6 +223,11 @@ void READ_LIST(int unit, std::initializer_list<ReadItem> items) {
   read_list_items(connected_unit(unit, "READ").input, std::span(items.begin(), items.size()));
 }
 
+std::int32_t READ_LIST_WITH_SPANS(int unit, std::span<const ReadItem> items,
+                                  std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
+  return read_list_items(connected_unit(unit, "READ").input, items, spans, tail);
+}
+
 void READ_TEXT80(int unit, Line80& line) { read_text80(connected_unit(unit, "READ").input, line); }
 
 void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
@@ -228,6 +239,7 @@ void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
     return;
   }
   Unit& u = connected_unit(unit, "WRITE");
+  if (u.read_only) fail_write(u, EBADF);
   if (!u.writing) start_writing(u);
   UnitSink sink(u);
   lay_out_records(list, sink);
@@ -236,8 +248,8 @@ void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
 void close_units_quietly() {
   for (Unit& u : record_layer().units) {
     if (!u.connected) continue;
-    if (u.output_fill > 0) write_all(u.fd, u.output, static_cast<std::size_t>(u.output_fill));
-    u.output_fill = 0;
+    write_all(u.fd, u.output.pending());
+    u.output.clear();
     ::close(u.fd);
     u.connected = false;
   }

@@ -13,8 +13,6 @@
 namespace kest {
 namespace {
 
-// How much of a value a message shows.
-constexpr int SHOWN_VALUE_CHARS = 40;
 
 const char* type_name(ReadItem::Type type) {
   switch (type) {
@@ -37,7 +35,7 @@ __attribute__((format(printf, 4, 5))) bool fail(ValueFailure& failure, const cha
           ...) {
   failure.code = code;
   const bool cut = value.size() > SHOWN_VALUE_CHARS;
-  const int shown = cut ? SHOWN_VALUE_CHARS : static_cast<int>(value.size());
+  const int shown = static_cast<int>(cut ? SHOWN_VALUE_CHARS : value.size());
   int n = std::snprintf(failure.message, sizeof failure.message, "'%.*s%s' ", shown, value.data(),
                         cut ? "..." : "");
   if (n < 0 || n >= static_cast<int>(sizeof failure.message)) return false;

@@ -13,6 +13,9 @@ namespace kest {
 // its end, but only its first characters are handed over.
 inline constexpr std::size_t VALUE_CHARS_KEPT = 259;
 
+// How many characters of a value a failure message shows; a longer value is cut and "..." follows.
+inline constexpr std::size_t SHOWN_VALUE_CHARS = 40;
+
 struct ValueText {
   // The value's characters; for a quoted value those between the quotes, a doubled quote made
   // single. At most VALUE_CHARS_KEPT of them.

@@ -1,6 +1,6 @@
 #pragma once
-// Runs record-layer code in-process and returns the failure report it wrote to standard error
-// when it ended the run; an empty string when it did not end the run.
+// Runs record-layer code in-process and returns the failure report main10 writes to standard
+// error when the code ends the run with a failure; an empty string when it did not fail.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,14 +11,11 @@ namespace kest::testing {
 
 template <class Code>
 std::string failure_report_of(Code&& code) {
-  ::testing::internal::CaptureStderr();
   try {
     code();
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.exit_status, 1);
-    return ::testing::internal::GetCapturedStderr();
+  } catch (const RunFailure& failure) {
+    return FAILURE_REPORT(failure);
   }
-  ::testing::internal::GetCapturedStderr();
   return "";
 }
 

@@ -25,5 +25,7 @@ int main(int argc, char** argv) {
     return 3;  // no fault happened
   } catch (const RunEnded& end) {
     return end.exit_status;
+  } catch (const RunFailure& failure) {
+    return END_RUN_WITH_FAILURE(failure);
   }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "record_io/fixed_text.hpp"
+#include "engine/fixed_text.hpp"
 
 namespace kest {
 namespace {

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "record_io/fixed_text.hpp"
+#include "engine/fixed_text.hpp"
 #include "record_io/input_cursor.hpp"
 #include "record_io/list_reader.hpp"
 #include "record_io/record_io.hpp"
+#include "support/failure_capture.hpp"
 
 namespace kest {
 namespace {
@@ -38,20 +39,7 @@ class Input {
   int fd_ = -1;
 };
 
-// Runs the read, which must end the run, and returns the failure report on standard error.
-template <typename Read>
-std::string failure_report(Read read) {
-  testing::internal::CaptureStderr();
-  try {
-    read();
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.exit_status, 1);
-    return testing::internal::GetCapturedStderr();
-  }
-  testing::internal::GetCapturedStderr();
-  ADD_FAILURE() << "the read did not end the run";
-  return "";
-}
+using testing::failure_report_of;
 
 struct IntegersCase {
   std::string_view bytes;
@@ -100,7 +88,7 @@ TEST(ReadList, SeparatorsNullsSlashAndRecords) {
       in.read({next});
       EXPECT_EQ(next, c.next) << c.bytes;
     } else {
-      EXPECT_NE(failure_report([&] { in.read({next}); }).find("F6501"), std::string::npos)
+      EXPECT_NE(failure_report_of([&] { in.read({next}); }).find("F6501"), std::string::npos)
           << c.bytes;
     }
   }
@@ -217,7 +205,7 @@ TEST(ReadList, ValueLongerThan259Characters) {
   EXPECT_EQ(i, 6);
 
   Input number_input(std::string(300, '1') + "\n");
-  const std::string report = failure_report([&] { number_input.read({i}); });
+  const std::string report = failure_report_of([&] { number_input.read({i}); });
   EXPECT_NE(report.find("F6101"), std::string::npos) << report;
   EXPECT_NE(report.find("longer than 259 characters"), std::string::npos) << report;
 }
@@ -270,7 +258,7 @@ TEST(ReadList, FailuresEndTheRunWithTheirReport) {
         default: items.emplace_back(t); break;
       }
     }
-    const std::string report = failure_report([&] { read_list_items(in.cursor, items); });
+    const std::string report = failure_report_of([&] { read_list_items(in.cursor, items); });
     EXPECT_EQ(report, "\r\nrun-time error " + std::string(c.code) + ": READ(test.txt)\r\n- " +
                           std::string(c.message) + "\r\n")
         << c.bytes;
@@ -291,7 +279,7 @@ TEST(ReadText80, CopiesOneRecordCutOrFilledWithBlanks) {
   EXPECT_EQ(line.view(), std::string(80, ' ')) << "the CR is not copied";
   read_text80(in.cursor, line);
   EXPECT_EQ(line.view(), "last" + std::string(76, ' '));
-  const std::string report = failure_report([&] { read_text80(in.cursor, line); });
+  const std::string report = failure_report_of([&] { read_text80(in.cursor, line); });
   EXPECT_NE(report.find("run-time error F6501: READ(test.txt)"), std::string::npos) << report;
 }
 

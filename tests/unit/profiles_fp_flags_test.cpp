@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <vector>
 
-#include "profiles/profiles.hpp"
+#include "engine/profiles/profiles.hpp"
 
 namespace kest {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "profiles/level_bisection.hpp"
-#include "profiles/profiles.hpp"
-#include "profiles/rotgauss_quadrature.hpp"
+#include "engine/profiles/level_bisection.hpp"
+#include "engine/profiles/profiles.hpp"
+#include "engine/profiles/rotgauss_quadrature.hpp"
 
 namespace kest {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "profiles/profile_kernels.hpp"
+#include "engine/profiles/profile_kernels.hpp"
 
 namespace kest::profiles {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "profiles/profiles.hpp"
+#include "engine/profiles/profiles.hpp"
 
 namespace kest {
 namespace {

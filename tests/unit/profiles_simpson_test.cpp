@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "profiles/simpson_rule.hpp"
+#include "engine/profiles/simpson_rule.hpp"
 
 namespace kest::profiles {
 namespace {

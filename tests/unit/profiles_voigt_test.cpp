@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/profiles.hpp"
-#include "profiles/voigt_quadrature.hpp"
+#include "engine/profiles/profiles.hpp"
+#include "engine/profiles/voigt_quadrature.hpp"
 
 namespace kest {
 namespace {

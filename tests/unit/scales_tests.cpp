@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "inputs/disc_line.hpp"
-#include "inputs/scales.hpp"
-#include "support/failure_capture.hpp"
+#include "engine/continuum.hpp"
+#include "engine/disc_line.hpp"
+#include "engine/scales.hpp"
 
 namespace kest {
 namespace {
@@ -18,13 +18,15 @@ TEST(NearestPixel, RoundsHalvesAwayFromZero) {
   const Case cases[] = {{2.5, 3},    {-2.5, -3},  {2.49, 2},  {-0.5, -1},
                         {0.0, 0},    {0.49, 0},   {-0.49, 0}, {2147483647.4, 2147483647},
                         {-2147483648.4, -2147483647 - 1}};
-  for (const Case& c : cases) EXPECT_EQ(NEAREST_PIXEL(c.v), c.pixel) << c.v;
+  for (const Case& c : cases) {
+    EXPECT_EQ(NEAREST_PIXEL(c.v).status, PixelConversion::Status::OK) << c.v;
+    EXPECT_EQ(NEAREST_PIXEL(c.v).pixel, c.pixel) << c.v;
+  }
 }
 
-TEST(NearestPixel, OutsideTheIntegerRangeIsAnInvalidOperation) {
+TEST(NearestPixel, OutsideTheIntegerRangeComesBackAsItsStatus) {
   for (const double v : {2147483647.5, -2147483648.5, 1e30, -1e30}) {
-    const std::string report = testing::failure_report_of([&] { NEAREST_PIXEL(v); });
-    EXPECT_EQ(report, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n") << v;
+    EXPECT_EQ(NEAREST_PIXEL(v).status, PixelConversion::Status::OUTSIDE_INTEGER_RANGE) << v;
   }
 }
 
@@ -32,10 +34,10 @@ TEST(Continuum, TheFirstProductTakesTUnrounded) {
   // t = 6500 * 0.001f = 6.5000003087..., which rounds to the REAL 6.5000005. With C3 = 1e6 and
   // C2 = -6.5e6 the unrounded t leaves 0.3087334 before the two products by the REAL t:
   // 13.043988. Taking the REAL t in the first product too would give 20.146374.
-  EXPECT_FLOAT_EQ(CONTINUUM(0.0f, 0.0f, -6.5e6f, 1e6f, 6500.0f), 13.043988f);
+  EXPECT_FLOAT_EQ(CONTINUUM({0.0f, 0.0f, -6.5e6f, 1e6f}, 6500.0f), 13.043988f);
   // The coefficients refer to the wavelength in thousands.
-  EXPECT_EQ(CONTINUUM(0.0f, 1.0f, 0.0f, 0.0f, 500.0f), 0.5f);
-  EXPECT_EQ(CONTINUUM(2.0f, 0.0f, 0.0f, 0.0f, 6563.0f), 2.0f);
+  EXPECT_EQ(CONTINUUM({0.0f, 1.0f, 0.0f, 0.0f}, 500.0f), 0.5f);
+  EXPECT_EQ(CONTINUUM({2.0f, 0.0f, 0.0f, 0.0f}, 6563.0f), 2.0f);
 }
 
 double lookup(const std::vector<float>& x, const std::vector<float>& y, float at) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_io/fixed_text.hpp"
+#include "engine/fixed_text.hpp"
 #include "record_io/statement_items.hpp"
 #include "record_io/value_conversion.hpp"
 

@@ -1,0 +1,3 @@
+#include "commands/main10/main10.hpp"
+
+int main() { return kest::RUN_MAIN10(); }

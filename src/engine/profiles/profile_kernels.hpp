@@ -1,0 +1,68 @@
+#pragma once
+// The integrands of the profile integrals and their slopes with respect to the half width.
+// Each takes the quantities of its node that do not depend on the sample, worked out once
+// (tan t for the Voigt integrands, cos t for the rotation-Gauss ones), and its parameters.
+#include <cmath>
+
+#include "engine/constants.hpp"
+#include "engine/profiles/profiles.hpp"
+
+namespace kest::profiles {
+
+// exp(-(u*u)). Below -746 the exponential lies under half the smallest subnormal double, so
+// the library returns exactly +0 (raising only the untrapped underflow and inexact flags); that
+// value is given here without the call, which is slow on that path. Far-wing samples spend
+// most of their nodes there.
+inline constexpr double EXP_IS_ZERO_BELOW = -746.0;
+
+inline double exp_of_negative_square(double u) {
+  const double exponent = -(u * u);
+  if (exponent < EXP_IS_ZERO_BELOW) return 0.0;
+  return std::exp(exponent);
+}
+
+// A node of the tangent substitution x = tan t. At the two limits the tangent is unbounded and
+// the Voigt integrands are 0 there; tan is not taken at them.
+struct TangentNode {
+  bool at_limit;
+  double tan_t;
+};
+
+inline TangentNode tangent_node(double t) {
+  if (t == T_HI || t == T_LO) return {true, 0.0};
+  return {false, std::tan(t)};
+}
+
+// exp(-(a tan t + v)^2): over the limits it integrates to pi H(a, v).
+inline double VOIGT_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
+  if (node.at_limit) return 0.0;
+  const double u = VOIGT_A * node.tan_t + VOIGT_V;
+  return exp_of_negative_square(u);
+}
+
+// With VOIGT_V = k*HW and SLOPE_SCALE = k: d/dHW of exp(-(a tan t + k HW)^2).
+inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V,
+                                 float SLOPE_SCALE) {
+  if (node.at_limit) return 0.0;
+  const double u = VOIGT_A * node.tan_t + VOIGT_V;
+  return exp_of_negative_square(u) * to_double(SLOPE_SCALE) * u * (-2.0);
+}
+
+// cos t (erf(U + B cos t) - erf(U - B cos t)): a Gaussian convolved with the rotation kernel of
+// a uniformly bright disc of radius B, both in units of sqrt(2) sigma. Negative only when
+// B < 0, which ends the run.
+inline double ROTGAUSS_KERNEL(double cos_t, double ROT_U, double ROT_B) {
+  const double p = cos_t * ROT_B;
+  const double R = cos_t * (std::erf(ROT_U + p) - std::erf(ROT_U - p));
+  if (R < 0.0) throw NegativeRotGaussIntegrand{};
+  return R;
+}
+
+// With ROT_U = HW/(sqrt(2) sigma) and SLOPE_SCALE = sigma: d/dHW of ROTGAUSS_KERNEL.
+inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, float SLOPE_SCALE) {
+  const double p = cos_t * ROT_B;
+  return (exp_of_negative_square(ROT_U + p) - exp_of_negative_square(ROT_U - p)) /
+         to_double(SLOPE_SCALE) * cos_t * to_double(SQRT_2_OVER_PI_REAL);
+}
+
+}  // namespace kest::profiles

@@ -1,0 +1,53 @@
+// Newton-Raphson solve for the half width of a Voigt line at a given relative level.
+#include <cmath>
+
+#include "engine/profiles/profiles.hpp"
+#include "engine/profiles/voigt_quadrature.hpp"
+
+namespace kest {
+
+namespace {
+// The solve has converged once a step changes HW by at most 1e-6 (REAL). For half widths of
+// order 0.1 that is some ten REAL spacings: the steps the console shows end with a change of
+// that size or 0.
+constexpr REAL VOIGT_TOLERANCE = 1e-6f;
+}  // namespace
+
+REAL VOIGT_START_HALF_WIDTH(REAL LEVEL, REAL GW) {
+  const double level = to_double(LEVEL);
+  const double width = to_double(GW);
+  const double lorentz = std::sqrt((1.0 / level - 1.0) / (width * to_double(PI_REAL)));
+  const double gauss = std::sqrt(-std::log(level) / width);
+  return to_real(0.5 * (lorentz + gauss));
+}
+
+HalfWidthOutcome VOIGT_HALFWIDTH(float LEVEL, float& HW, float GW, float A, float /*XC*/,
+                                 VoigtStepSink& steps) {
+  // The level refers to the 2000-interval centre value of the profile, while every step
+  // integrates with 400 intervals.
+  const double QCEN =
+      profiles::VoigtQuadrature<profiles::VOIGT_PROFILE_HALF_INTERVALS>(A).integral(0.0);
+  const profiles::VoigtQuadrature<profiles::VOIGT_STEP_HALF_INTERVALS> step_rule(A);
+
+  std::int32_t count = 0;
+  const double scale = profiles::voigt_v_scale(GW, QCEN);
+  const float SLOPE_SCALE = to_real(scale);
+  for (;;) {
+    const double VOIGT_V = scale * to_double(HW);
+    const double F = step_rule.integral(VOIGT_V);
+    const double G = step_rule.slope_integral(VOIGT_V, SLOPE_SCALE);
+    const float previous = HW;
+    ++count;
+    HW = to_real(to_double(HW) - (F - to_double(LEVEL) * QCEN) / G);
+    if (count >= NEWTON_STEP_LIMIT) {
+      HW = 0.0f;
+      return {false, count};
+    }
+    const float change =
+        to_real(std::fabs(to_double(HW) - to_double(previous)));
+    steps.step(HW, change);
+    if (!(change > VOIGT_TOLERANCE)) return {true, count};
+  }
+}
+
+}  // namespace kest

@@ -1,0 +1,69 @@
+#pragma once
+// The readers of a run folder's input files, in the order main10 reads them, into the engine's
+// value types, through the record layer (so a bad file fails with the record layer's report).
+// main10 opens each file as the system does (a missing file is created empty, so that its first
+// read fails); a companion command opens only files that exist, for reading only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/component_record.hpp"
+#include "engine/continuum.hpp"
+#include "engine/disc_line.hpp"
+#include "engine/scales.hpp"
+
+namespace kest {
+
+// main10 holds at most this many samples and disc-line entries.
+inline constexpr std::int32_t CAPACITY = 10000;
+
+enum class FileAccess : std::uint8_t {
+  MAIN10,     // OPEN_UNIT: an existing file for reading and writing, a missing one created empty
+  READ_ONLY,  // OPEN_UNIT_EXISTING: an existing plain file, read only
+};
+
+// VoigtFtn.txt: a 16-bit value of no effect, then VLO and VHI.
+VoigtLimits READ_VOIGT_LIMITS(FileAccess access);
+
+struct FsmHeader {
+  DiscLine disc;  // DISC_MODE always; the table, DISC_SHIFT and DISC_SCALE for modes "1", "2"
+  WavelengthCalibration wavelength;
+  FluxCalibration flux;
+  ContinuumCoefficients continuum;
+};
+
+// fsm.txt header: title, a value of no effect, DISC_MODE; for disc modes "1" and "2" a record of
+// no effect, the disc-line table from disc-line.dat, DISC_SHIFT and DISC_SCALE and two text
+// lines; then the calibration records and the continuum coefficients. fsm.txt stays open on
+// its unit for the component records. A disc-line count outside 1 to CAPACITY fails with F6100
+// before any entry is read.
+FsmHeader READ_FSM_HEADER(FileAccess access);
+
+// qdqd.txt: QREF1, then QREF2.
+ObservedScale READ_OBSERVED_SCALE(FileAccess access);
+
+struct Spectrum {
+  std::int32_t N_sat = 0;
+  std::vector<REAL> X, Y;
+  // With uncertainties asked for: the third value of each sample record that holds one (0
+  // elsewhere), and how many records held one.
+  std::vector<REAL> SIGMA;
+  std::int32_t records_with_uncertainty = 0;
+
+  // N_sat exceeds CAPACITY: no sample was read, and FDftn.txt is still open on its unit.
+  bool too_long() const { return N_sat > CAPACITY; }
+};
+
+struct SpectrumReading {
+  // Read a third value from what is left of each sample record (main10 never does).
+  bool uncertainties = false;
+  // Called right after each sample is read, with its wavelength (main10 evaluates the
+  // continuum there).
+  std::function<void(REAL X)> after_sample;
+};
+
+// FDftn.txt: N_sat and two INTEGERs of no effect, then N_sat samples of X and Y. Stops after
+// the first record when N_sat exceeds CAPACITY.
+Spectrum READ_SPECTRUM(FileAccess access, const SpectrumReading& reading = {});
+
+}  // namespace kest

@@ -1,0 +1,26 @@
+#include "record_io/run_failure.hpp"
+
+namespace kest {
+
+RunFailure IO_FAILURE_OF(const char* code, const char* statement, std::string_view file_name,
+                         std::string_view message) {
+  return {code, statement, std::string(file_name), std::string(message)};
+}
+
+RunFailure MATH_FAILURE_OF(MathFault fault) {
+  return {MATH_FAULT_CODE(fault), "MATH", "",
+          std::string(MATH_FAULT_MESSAGE_START) + MATH_FAULT_NAME(fault)};
+}
+
+std::string FAILURE_REPORT(const RunFailure& failure) {
+  std::string report = "\r\nrun-time error " + failure.code + ": " + failure.statement;
+  if (!failure.is_math()) report += "(" + failure.file_name + ")";
+  return report + "\r\n- " + failure.message + "\r\n";
+}
+
+std::string FAILURE_LINE(const RunFailure& failure) {
+  const std::string where = failure.is_math() ? "" : failure.file_name + ": ";
+  return where + failure.message + " (run-time error " + failure.code + ")";
+}
+
+}  // namespace kest
