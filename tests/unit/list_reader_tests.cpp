@@ -294,3 +294,55 @@ TEST(ReadText80, NextListReadStartsAfterTheRecord) {
 
 }  // namespace
 }  // namespace kest
+
+namespace kest {
+namespace {
+
+// Where each value stands: offsets and lengths in the file, nulls and the statement's end
+// without a span, a repeat marked, and tail values only from the statement's last record.
+TEST(ReadListSpans, TellWhereEachValueStands) {
+  struct Case {
+    std::string_view bytes;
+    std::vector<ValueSpan> spans;  // three REAL items
+    std::int32_t tail_assigned;    // one tail REAL item
+    float tail_value;              // it held 9
+  };
+  const Case cases[] = {
+      {"1.5 22 333\n", {{0, 3}, {4, 2}, {7, 3}}, 0, 9.0f},
+      {"1.5 22 333 4\n", {{0, 3}, {4, 2}, {7, 3}}, 1, 4.0f},
+      {"1.5 22 333, 4 5\n", {{0, 3}, {4, 2}, {7, 3}}, 1, 4.0f},
+      {"1.5,,333 ,4\n", {{0, 3}, {}, {5, 3}}, 1, 4.0f},
+      {"1.5\n22 333\n4\n", {{0, 3}, {4, 2}, {7, 3}}, 0, 9.0f},  // the tail never goes on to line 3
+      {"2*7 333 /\n", {{2, 1, true}, {2, 1, true}, {4, 3}}, 0, 9.0f},
+      {"1.5 22 333 ,\n", {{0, 3}, {4, 2}, {7, 3}}, 0, 9.0f},
+  };
+  for (const Case& c : cases) {
+    Input in(c.bytes);
+    float a = 0, b = 0, d = 0, tail = 9.0f;
+    const ReadItem items[] = {a, b, d};
+    const ReadItem tail_items[] = {tail};
+    ValueSpan spans[3];
+    EXPECT_EQ(read_list_items(in.cursor, items, spans, tail_items), c.tail_assigned) << c.bytes;
+    EXPECT_EQ(tail, c.tail_value) << c.bytes;
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(spans[k].offset, c.spans[k].offset) << c.bytes << " item " << k;
+      EXPECT_EQ(spans[k].length, c.spans[k].length) << c.bytes << " item " << k;
+      EXPECT_EQ(spans[k].repeated, c.spans[k].repeated) << c.bytes << " item " << k;
+    }
+  }
+}
+
+TEST(ReadListSpans, TheNextStatementStartsAfterTheRecordWithOrWithoutATail) {
+  Input in("1 2 3 4 5\n6 7\n");
+  float a = 0, b = 0, tail = 0;
+  const ReadItem items[] = {a, b};
+  const ReadItem tail_items[] = {tail};
+  EXPECT_EQ(read_list_items(in.cursor, items, {}, tail_items), 1);
+  EXPECT_EQ(tail, 3.0f);
+  float next = 0;
+  in.read({next});
+  EXPECT_EQ(next, 6.0f);
+}
+
+}  // namespace
+}  // namespace kest

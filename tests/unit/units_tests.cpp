@@ -121,3 +121,49 @@ TEST_F(Units, WritingAFileThatOpensReadOnlyFails) {
 
 }  // namespace
 }  // namespace kest
+
+namespace kest {
+namespace {
+
+class ExistingUnits : public ::testing::Test {
+ protected:
+  void SetUp() override { START_RECORD_LAYER(); }
+  void TearDown() override { START_RECORD_LAYER(); }
+  testing::TemporaryFolder dir;
+};
+
+TEST_F(ExistingUnits, AMissingFileIsAnOpenFailureAndIsNotCreated) {
+  const std::string name = dir.file("missing.txt");
+  const std::string report = testing::failure_report_of([&] { OPEN_UNIT_EXISTING(5, name); });
+  EXPECT_EQ(testing::report_head(report), "run-time error F6416: OPEN(" + name + ")");
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(ExistingUnits, AFolderIsNoPlainFile) {
+  std::filesystem::create_directory(dir.file("folder"));
+  const std::string report = testing::failure_report_of([&] { OPEN_UNIT_EXISTING(5, dir.file("folder")); });
+  EXPECT_EQ(testing::report_head(report), "run-time error F6412: OPEN(" + dir.file("folder") + ")");
+}
+
+TEST_F(ExistingUnits, AFileIsReadAndNeverWritten) {
+  dir.write("values.txt", "1 2\r\n");
+  OPEN_UNIT_EXISTING(5, dir.file("values.txt"));
+  std::int32_t a = 0, b = 0;
+  READ_LIST(5, {a, b});
+  EXPECT_EQ(a + b, 3);
+  const std::string report = testing::failure_report_of([&] { WRITE_LIST(5, {a}); });
+  EXPECT_EQ(testing::report_head(report), "run-time error F6421: WRITE(" + dir.file("values.txt") + ")");
+  EXPECT_EQ(dir.read("values.txt"), "1 2\r\n");
+}
+
+TEST(FailureLine, OneLineNamingTheFileOrTheFault) {
+  EXPECT_EQ(FAILURE_LINE(IO_FAILURE_OF("F6103", "READ", "fsm.txt", "line 9: 'x' is not a REAL value")),
+            "fsm.txt: line 9: 'x' is not a REAL value (run-time error F6103)");
+  EXPECT_EQ(FAILURE_LINE(MATH_FAILURE_OF(MathFault::OVERFLOW)),
+            "floating-point error: overflow (run-time error M6104)");
+  EXPECT_EQ(FAILURE_REPORT(MATH_FAILURE_OF(MathFault::DIVIDE_BY_ZERO)),
+            "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
+}
+
+}  // namespace
+}  // namespace kest

@@ -1,0 +1,209 @@
+// Components with narrow arguments: settling, application to a small model, half widths and
+// their events, and the carry-over of fields from record to record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/synthesis.hpp"
+#include "inputs/component_records.hpp"
+#include "model_files.hpp"
+
+namespace kest {
+namespace {
+
+ComponentRecord record(const char* kind, const char* shape, float width, float width2, float tau,
+                       float ampl = 0.0f, float ampl0 = 0.0f) {
+  ComponentRecord r;
+  r.KIND.assign(kind);
+  r.SHAPE.assign(shape);
+  r.WIDTH = width;
+  r.WIDTH2 = width2;
+  r.TAU = tau;
+  r.AMPL = ampl;
+  r.AMPL0 = ampl0;
+  r.WAVE0 = 5000.0f;
+  return r;
+}
+
+// Seven samples 4999.7 to 5000.3 on a flat continuum of 1; the centre 5000 is sample 3.
+Synthesis small_synthesis(VoigtLimits limits = {0.1f, 10.0f}) {
+  std::vector<REAL> X;
+  for (int i = -3; i <= 3; ++i) X.push_back(5000.0f + 0.1f * float(i));
+  return Synthesis(X, std::vector<REAL>(X.size(), 1.0f), limits);
+}
+
+struct RecordedEvents final : HalfWidthEvents {
+  std::vector<float> steps;
+  std::vector<std::string> failures;
+  void step(float HW, float) override { steps.push_back(HW); }
+  void not_converged(const Code& SHAPE, std::int32_t n) override {
+    failures.push_back(SHAPE.chars[0] + std::to_string(n));
+  }
+};
+
+TEST(SettleComponent, ResetsAbsorptionAmplitudesAndAppliesTheVoigtLimits) {
+  struct Case {
+    const char* kind;
+    float width2;
+    VoigtLimits limits;
+    const char* shape;
+    float ampl, ampl0;
+  };
+  const Case cases[] = {
+      {"A", 0.5f, {0.1f, 10.0f}, "V", 0.0f, 0.7f},  // absorption: AMPL 0, AMPL0 = TAU
+      {"E", 0.5f, {0.1f, 10.0f}, "V", 3.0f, 4.0f},  // emission keeps its amplitudes
+      {"E", 0.05f, {0.1f, 10.0f}, "G", 3.0f, 4.0f}, // below VLO: Gauss
+      {"E", 20.0f, {0.1f, 10.0f}, "L", 3.0f, 4.0f}, // above VHI: Lorentz
+      {"E", 0.1f, {0.1f, 10.0f}, "V", 3.0f, 4.0f},  // the limits themselves stay Voigt
+      {"E", 5.0f, {8.0f, 2.0f}, "L", 3.0f, 4.0f},   // below VLO and above VHI: the second test wins
+  };
+  for (const Case& c : cases) {
+    ComponentRecord r = record(c.kind, "V", 0.1f, c.width2, 0.7f, 3.0f, 4.0f);
+    SETTLE_COMPONENT(r, c.limits);
+    EXPECT_EQ(r.SHAPE, c.shape) << c.kind << " " << c.width2;
+    EXPECT_EQ(r.AMPL, c.ampl) << c.kind;
+    EXPECT_EQ(r.AMPL0, c.ampl0) << c.kind;
+    const ComponentRecord once = r;
+    SETTLE_COMPONENT(r, c.limits);
+    EXPECT_EQ(r.SHAPE, once.SHAPE);
+    EXPECT_EQ(r.AMPL0, once.AMPL0);
+  }
+}
+
+TEST(ApplyComponent, AbsorptionAndEmissionAtTheCentreSample) {
+  Synthesis s = small_synthesis();
+  ComponentRecord absorption = record("A", "G", 0.1f, 0.0f, 1.0f);
+  PREPARE_COMPONENT(absorption);
+  RecordedEvents events;
+  EXPECT_TRUE(s.APPLY_COMPONENT(absorption, events).applied());
+  const REAL e = to_real(std::exp(-1.0));
+  EXPECT_EQ(s.MODEL()[3], e);
+  EXPECT_EQ(absorption.AMPL0, 1.0f) << "the record keeps what the run set";
+
+  ComponentRecord emission = record("E", "R", 50.0f, 0.0f, 1.0f, 2.0f);
+  PREPARE_COMPONENT(emission);
+  EXPECT_TRUE(s.APPLY_COMPONENT(emission, events).applied());
+  EXPECT_EQ(s.MODEL()[3], to_real(to_double(e) + to_double(to_real(2.0 * (1.0 - std::exp(-1.0))))));
+  // R of 50 km/s at 5000: half-width 0.8333; every sample lies inside.
+  EXPECT_GT(s.MODEL()[0], s.CONT()[0]);
+  EXPECT_TRUE(events.steps.empty());
+}
+
+TEST(ApplyComponent, AnUnknownShapeIsRefusedBeforeAnythingChanges) {
+  Synthesis s = small_synthesis();
+  ComponentRecord r = record("A", "Q", 0.1f, 0.0f, 1.0f, 5.0f);
+  RecordedEvents events;
+  const ComponentOutcome outcome = s.APPLY_COMPONENT(r, events);
+  EXPECT_EQ(outcome.status, ComponentOutcome::Status::UNKNOWN_SHAPE);
+  EXPECT_EQ(r.AMPL, 5.0f) << "not settled";
+  EXPECT_EQ(std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()),
+            std::vector<REAL>(s.CONT().begin(), s.CONT().end()));
+  ComponentRecord kind_s = record("S", "Q", 0.1f, 0.0f, 1.0f);
+  EXPECT_TRUE(s.APPLY_COMPONENT(kind_s, events).applied()) << "kind S never looks at its shape";
+}
+
+TEST(ApplyComponent, KindSSolvesTheHalfWidthAtTheLevelLeftByTheLastEmission) {
+  Synthesis s = small_synthesis();
+  RecordedEvents events;
+  ComponentRecord level = record("E", "G", 1.0f, 0.0f, 0.0f);  // TAU 0: level 0.5
+  PREPARE_COMPONENT(level);
+  s.APPLY_COMPONENT(level, events);
+  EXPECT_EQ(s.PHALF(), 0.5f);
+  const std::vector<REAL> before(s.MODEL().begin(), s.MODEL().end());
+
+  // GW = 1/(2 * 0.1^2) = 50, a = 0.5: the half width at level 0.5 is 0.098530, in two steps.
+  ComponentRecord voigt = record("S", "V", 0.1f, 0.5f, 3.0f);
+  PREPARE_COMPONENT(voigt);
+  const ComponentOutcome outcome = s.APPLY_COMPONENT(voigt, events);
+  ASSERT_TRUE(outcome.half_width.has_value());
+  EXPECT_TRUE(outcome.half_width->converged);
+  EXPECT_EQ(outcome.half_width->steps, 2);
+  EXPECT_NEAR(outcome.half_width->HW, 0.098530f, 1e-6f);
+  ASSERT_EQ(events.steps.size(), 2u) << "each step is told as it is taken";
+  EXPECT_EQ(events.steps.back(), outcome.half_width->HW);
+  EXPECT_EQ(s.PHALF(), 0.5f) << "kind S leaves the level";
+  EXPECT_EQ(std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()), before);
+}
+
+TEST(ApplyComponent, ASolverThatGivesUpIsToldAndChangesNoModelValue) {
+  // A deep Voigt line (TAU 50: level about 0.014) with damping 5 does not converge in 15 steps.
+  Synthesis s = small_synthesis();
+  RecordedEvents events;
+  ComponentRecord voigt = record("A", "V", 0.1f, 5.0f, 50.0f);
+  PREPARE_COMPONENT(voigt);
+  const ComponentOutcome outcome = s.APPLY_COMPONENT(voigt, events);
+  ASSERT_TRUE(outcome.applied());
+  ASSERT_TRUE(outcome.half_width.has_value());
+  EXPECT_FALSE(outcome.half_width->converged);
+  EXPECT_EQ(outcome.half_width->HW, 0.0f);
+  EXPECT_EQ(outcome.half_width->steps, NEWTON_STEP_LIMIT);
+  EXPECT_EQ(events.steps.size(), std::size_t(NEWTON_STEP_LIMIT - 1)) << "the last step is not shown";
+  EXPECT_EQ(events.failures, std::vector<std::string>({"V15"}));
+
+  // The model is the profile's alone: the same as the recomposed one.
+  const std::vector<REAL> X(s.X().begin(), s.X().end());
+  const ComponentProfile profile = COMPONENT_PROFILE(voigt, X);
+  const CachedComponent cached[] = {{&voigt, profile.PV}};
+  EXPECT_EQ(RECOMPOSE_MODEL(X, s.CONT(), DiscLine{}, cached),
+            std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()));
+}
+
+TEST(RecomposeModel, GivesTheBuiltModelFromCachedProfiles) {
+  ModelInputs in;
+  for (int i = 0; i < 40; ++i) in.X.push_back(4998.0f + 0.1f * float(i));
+  in.continuum = {1.0f, 0.2f, 0.0f, 0.0f};
+  in.limits = {0.1f, 10.0f};
+  in.disc.DISC_MODE.assign("1");
+  in.disc.DISC_X = {4999.0f, 5000.0f, 5001.0f};
+  in.disc.DISC_Y = {0.0f, 0.3f, 0.0f};
+  in.disc.DISC_SCALE = 1.0;
+  for (ComponentRecord r : {record("A", "V", 0.2f, 0.4f, 0.8f), record("E", "M", 30.0f, 0.1f, 0.5f, 1.5f),
+                            record("S", "V", 0.1f, 0.5f, 1.0f), record("A", "L", 0.3f, 0.0f, 0.3f)}) {
+    PREPARE_COMPONENT(r);
+    SETTLE_COMPONENT(r, in.limits);
+    in.components.push_back(r);
+  }
+  const BuiltModel built = BUILD_MODEL(in);
+  ASSERT_TRUE(built.complete);
+
+  std::vector<ComponentProfile> profiles;
+  std::vector<CachedComponent> cached;
+  for (const ComponentRecord& r : in.components) profiles.push_back(COMPONENT_PROFILE(r, in.X));
+  for (std::size_t k = 0; k < in.components.size(); ++k) {
+    cached.push_back({&in.components[k], profiles[k].PV});
+  }
+  EXPECT_EQ(RECOMPOSE_MODEL(in.X, built.CONT, in.disc, cached), built.MODEL);
+}
+
+TEST(ResolveComponents, FieldsCarryOverAsTheRunLeftThem) {
+  testing::RunFolder folder;
+  testing::Inputs inputs;
+  inputs.fsm +=
+      "A G x 1.0 0.0 0.7 5.0 6.0 0.1 x 5000.0 0.0 0.0\r\n"  // WIDTH 1 becomes 0.5; AMPL0 = TAU
+      "E G x /\r\n"                                         // holds KIND, SHAPE, CODE3 only
+      "I G x 0.0,,,,,,x 4000.0 0.0 0.0\r\n"                  // skipped, but prepared: 1/0
+      "W /\r\n";
+  inputs.write_to(folder);
+  const RunInputs in = testing::read_inputs_of(folder);
+  ASSERT_EQ(in.texts.size(), 4u);
+  EXPECT_TRUE(in.texts[0].holds(ComponentField::WIDTH));
+  EXPECT_FALSE(in.texts[1].holds(ComponentField::WIDTH));
+  EXPECT_TRUE(in.texts[2].holds(ComponentField::WIDTH));
+  EXPECT_FALSE(in.texts[2].holds(ComponentField::TAU)) << "a null value";
+  EXPECT_TRUE(in.texts[2].holds(ComponentField::WAVE0));
+
+  ASSERT_EQ(in.components.applied.size(), 2u);
+  const ComponentRecord& second = in.components.applied[1].settled;
+  EXPECT_EQ(in.components.applied[1].NLINE, 2);
+  EXPECT_EQ(second.WIDTH, 2.0f) << "the converted 0.5 carried over and was converted again";
+  EXPECT_EQ(second.AMPL, 0.0f) << "the absorption's reset carried over";
+  EXPECT_EQ(second.AMPL0, 0.7f);
+  EXPECT_EQ(second.SHIFT, 0.1f);
+  EXPECT_EQ(in.components.fault, FpFault::DIVIDE_BY_ZERO);
+  EXPECT_EQ(in.components.fault_NLINE, 3);
+}
+
+}  // namespace
+}  // namespace kest

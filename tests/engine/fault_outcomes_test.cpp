@@ -1,0 +1,94 @@
+// Floating-point faults in process: without traps, a fault comes back as an outcome of the
+// stretch of work that raised it, and the process goes on to build the next model.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/synthesis.hpp"
+
+namespace kest {
+namespace {
+
+ComponentRecord prepared(const char* kind, const char* shape, float width, float width2, float tau,
+                         float ampl = 0.0f) {
+  ComponentRecord r;
+  r.KIND.assign(kind);
+  r.SHAPE.assign(shape);
+  r.WIDTH = width;
+  r.WIDTH2 = width2;
+  r.TAU = tau;
+  r.AMPL = ampl;
+  r.WAVE0 = 6563.0f;
+  PREPARE_COMPONENT(r);
+  return r;
+}
+
+ModelInputs flat_inputs(std::vector<ComponentRecord> components) {
+  ModelInputs in;
+  for (int i = 0; i < 7; ++i) in.X.push_back(6560.0f + float(i));
+  in.continuum.C0 = 1.0f;
+  in.limits = {0.1f, 10.0f};
+  in.components = std::move(components);
+  return in;
+}
+
+TEST(FaultOutcomes, TrapsAreOffInProcess) {
+  EXPECT_EQ(fegetexcept() & FAULT_FLAGS, 0);
+}
+
+TEST(FaultOutcomes, AComponentFaultStopsTheModelThereAndTheNextModelIsWhole) {
+  struct FaultCase {
+    std::string name;
+    ComponentRecord record;
+    FpFault fault;
+  };
+  const FaultCase cases[] = {
+      // exp(100) does not fit a REAL.
+      {"absorption factor overflows", prepared("A", "G", 1.0f, 0.0f, -100.0f), FpFault::OVERFLOW},
+      // A rotation half-width of zero: D/0 at every sample away from the centre.
+      {"zero rotation width", prepared("A", "R", 0.0f, 0.0f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+      // Kind S before any A or E: the Voigt start value takes ln 0 and 1/0.
+      {"level 0 before any absorption", prepared("S", "V", 0.1f, 0.5f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+      // sigma = 0: the rotation-Gauss scale divides by zero.
+      {"zero rotation-Gauss sigma", prepared("A", "M", 50.0f, 0.0f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+  };
+  for (const FaultCase& c : cases) {
+    const ComponentRecord good = prepared("A", "G", 1.0f, 0.0f, 1.0f);
+    // Kind S with a Gauss shape: applied, but it neither changes the model nor sets the level.
+    const ComponentRecord harmless = prepared("S", "G", 1.0f, 0.0f, 1.0f);
+    const BuiltModel faulty = BUILD_MODEL(flat_inputs({harmless, c.record, good}));
+    ASSERT_EQ(faulty.components.size(), 2u) << c.name;
+    EXPECT_TRUE(faulty.components[0].applied()) << c.name;
+    EXPECT_EQ(faulty.components[1].status, ComponentOutcome::Status::FP_FAULT) << c.name;
+    EXPECT_EQ(faulty.components[1].fault, c.fault) << c.name;
+    EXPECT_FALSE(faulty.complete) << c.name;
+
+    const BuiltModel whole = BUILD_MODEL(flat_inputs({good, good}));
+    EXPECT_TRUE(whole.complete) << c.name;
+    EXPECT_EQ(whole.MODEL[3], to_real(to_double(to_real(std::exp(-1.0))) * to_real(std::exp(-1.0))))
+        << c.name;
+  }
+}
+
+TEST(FaultOutcomes, AContinuumOrDiscLineFaultIsTheModelsFault) {
+  ModelInputs overflowing = flat_inputs({});
+  overflowing.continuum.C3 = 3e38f;  // 3e38 * 6.56 is no REAL
+  const BuiltModel model = BUILD_MODEL(overflowing);
+  EXPECT_EQ(model.fault, FpFault::OVERFLOW);
+  EXPECT_FALSE(model.complete);
+
+  ModelInputs huge_disc_line = flat_inputs({});
+  huge_disc_line.disc.DISC_MODE.assign("2");
+  huge_disc_line.disc.DISC_X = {6560.0f, 6563.0f, 6570.0f};
+  huge_disc_line.disc.DISC_Y = {0.0f, 1.0f, 0.0f};
+  huge_disc_line.disc.DISC_SCALE = 1e39;  // added to the model, no REAL
+  const BuiltModel disc = BUILD_MODEL(huge_disc_line);
+  EXPECT_EQ(disc.fault, FpFault::OVERFLOW);
+  EXPECT_FALSE(disc.complete);
+}
+
+}  // namespace
+}  // namespace kest

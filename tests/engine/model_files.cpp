@@ -1,0 +1,37 @@
+#include "model_files.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "record_io/number_text.hpp"
+#include "record_io/record_io.hpp"
+#include "support/record_text.hpp"
+
+namespace kest::testing {
+
+std::string one_real_per_sample(std::span<const float> values) {
+  std::string text = integers({std::to_string(values.size())});
+  for (const float v : values) {
+    char digits[REAL_TEXT_MAX];
+    text += reals({std::string(digits, static_cast<std::size_t>(REAL_TEXT(v, digits)))});
+  }
+  return text;
+}
+
+RunInputs read_inputs_of(const RunFolder& folder) {
+  struct InFolder {
+    explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
+    ~InFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+  } in_folder(folder.path());
+  START_RECORD_LAYER();
+  try {
+    return READ_RUN_INPUTS();
+  } catch (const RunFailure& failure) {
+    throw std::runtime_error(FAILURE_LINE(failure));
+  }
+}
+
+}  // namespace kest::testing

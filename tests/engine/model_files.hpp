@@ -1,0 +1,19 @@
+#pragma once
+// Comparing an in-process model with main10's result files: the records main10 writes for
+// REAL values, and reading a run folder's inputs in process.
+#include <span>
+#include <string>
+
+#include "inputs/run_inputs.hpp"
+#include "support/whole_run.hpp"
+
+namespace kest::testing {
+
+// The bytes of a result file of one REAL per sample (continum.txt, ViderOut.txt): the count
+// record, then each value as main10 writes it.
+std::string one_real_per_sample(std::span<const float> values);
+
+// Reads the run folder's inputs in process, as a companion command does.
+RunInputs read_inputs_of(const RunFolder& folder);
+
+}  // namespace kest::testing
