@@ -23,7 +23,7 @@ struct SolvedHalfWidth {
 // (VoigtStepSink), and a solver that gave up after NEWTON_STEP_LIMIT steps.
 class HalfWidthEvents : public VoigtStepSink {
  public:
-  void step(float /*HW*/, float /*change*/) override {}
+  void step(REAL /*HW*/, REAL /*change*/) override {}
   virtual void not_converged(const Code& /*SHAPE*/, std::int32_t /*steps*/) {}
 
  protected:

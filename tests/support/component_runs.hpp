@@ -10,12 +10,9 @@
 
 namespace kest::testing {
 
-inline const std::string STOP_LINE = "Stop - Program terminated.\r\n";
-
 // Header without disc line: wavelengths 6500 and 6600 at pixels 1 and 101, fluxes 2 and 1 at
 // pixels 1 and 11, continuum 1.
-inline const std::string COMPONENT_HEADER =
-    "components\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
+inline const std::string COMPONENT_HEADER = FsmHeader{.title = "components"}.text();
 // Seven samples 6560 to 6566 of intensity 1; the line centre 6563 is sample 4.
 inline const std::string SEVEN_SAMPLES =
     "7 0 0\r\n6560 1\r\n6561 1\r\n6562 1\r\n6563 1\r\n6564 1\r\n6565 1\r\n6566 1\r\n";

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fsm_header.hpp"
+
 namespace kest::testing {
+
+// The console line of every stop of main10.
+inline const std::string STOP_LINE = "Stop - Program terminated.\r\n";
 
 struct RunResult {
   int exit_status = -1;
@@ -44,7 +49,7 @@ class RunFolder {
 // VoigtFtn.txt, qdqd.txt and an FDftn.txt with the given sample lines.
 struct Inputs {
   std::string voigt = "1\r\n0.1 10.0\r\n";
-  std::string fsm = "title line\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
+  std::string fsm = FsmHeader{}.text();
   std::string qdqd = "200.0\r\n100.0\r\n";
   std::string spectrum = "3 0 0\r\n6500.0 1.0\r\n6550.0 1.5\r\n6600.0 0.5\r\n";
   std::optional<std::string> disc;

@@ -15,7 +15,7 @@ namespace {
 // the console (the half width, two blanks, the change), and a solver's report when it gives up.
 class ShownEvents final : public HalfWidthEvents {
  public:
-  void step(float HW, float change) override { WRITE_LIST(CONSOLE, {HW, "  ", change}); }
+  void step(REAL HW, REAL change) override { WRITE_LIST(CONSOLE, {HW, "  ", change}); }
   void not_converged(const Code& SHAPE, std::int32_t steps) override {
     REPORT_NO_CONVERGENCE(SHAPE, steps);
   }

@@ -42,7 +42,7 @@ inline double VOIGT_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT
 
 // With VOIGT_V = k*HW and SLOPE_SCALE = k: d/dHW of exp(-(a tan t + k HW)^2).
 inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V,
-                                 float SLOPE_SCALE) {
+                                 REAL SLOPE_SCALE) {
   if (node.at_limit) return 0.0;
   const double u = VOIGT_A * node.tan_t + VOIGT_V;
   return exp_of_negative_square(u) * to_double(SLOPE_SCALE) * u * (-2.0);
@@ -59,7 +59,7 @@ inline double ROTGAUSS_KERNEL(double cos_t, double ROT_U, double ROT_B) {
 }
 
 // With ROT_U = HW/(sqrt(2) sigma) and SLOPE_SCALE = sigma: d/dHW of ROTGAUSS_KERNEL.
-inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, float SLOPE_SCALE) {
+inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, REAL SLOPE_SCALE) {
   const double p = cos_t * ROT_B;
   return (exp_of_negative_square(ROT_U + p) - exp_of_negative_square(ROT_U - p)) /
          to_double(SLOPE_SCALE) * cos_t * to_double(SQRT_2_OVER_PI_REAL);

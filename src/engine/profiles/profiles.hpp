@@ -18,13 +18,13 @@ struct NegativeRotGaussIntegrand {};
 // (X and PROF have the same size; an empty X still computes the centre integral). GW is the
 // Gaussian coefficient 1/(2 sigma^2), A the damping ratio. Values at or below 0.001 * QCEN
 // are cut to 0.
-void VOIGT_PROFILE(float GW, float A, std::span<const float> X, float XC, std::span<float> PROF);
+void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF);
 
 // Rotation-broadened Gauss profile, normalised by the centre integral held as REAL, at every
 // X[j] into PROF[j]. VSINI in km/s, SIGMA in the wavelength unit. Throws
 // NegativeRotGaussIntegrand when VSINI * XC / SIGMA < 0.
-void ROTGAUSS_PROFILE(float VSINI, float SIGMA, std::span<const float> X, float XC,
-                      std::span<float> PROF);
+void ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
+                      std::span<REAL> PROF);
 
 // Both solvers give up after this many Newton steps: the solve has failed, and the half width
 // is 0.
@@ -38,7 +38,7 @@ struct HalfWidthOutcome {
 // Told of every Newton step of the Voigt solver that is tested against the tolerance.
 class VoigtStepSink {
  public:
-  virtual void step(float HW, float change) = 0;
+  virtual void step(REAL HW, REAL change) = 0;
 
  protected:
   ~VoigtStepSink() = default;
@@ -50,7 +50,7 @@ REAL VOIGT_START_HALF_WIDTH(REAL LEVEL, REAL GW);
 
 // Half width at which the normalised Voigt profile falls to LEVEL, refined from the start
 // value in HW by Newton steps. On failure HW is 0 and the outcome says not converged.
-HalfWidthOutcome VOIGT_HALFWIDTH(float LEVEL, float& HW, float GW, float A, float XC,
+HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL XC,
                                  VoigtStepSink& steps);
 
 // The rotation-Gauss solver's start value at level LEVEL for the rotation velocity VSINI:
@@ -59,6 +59,6 @@ REAL ROTGAUSS_START_HALF_WIDTH(REAL LEVEL, REAL VSINI);
 
 // Half width at which the normalised rotation-Gauss profile falls to LEVEL: Newton steps,
 // then bisection once an iterate lies beyond the level point. On failure HW is 0.
-HalfWidthOutcome ROTGAUSS_HALFWIDTH(float LEVEL, float& HW, float VSINI, float SIGMA, float XC);
+HalfWidthOutcome ROTGAUSS_HALFWIDTH(REAL LEVEL, REAL& HW, REAL VSINI, REAL SIGMA, REAL XC);
 
 }  // namespace kest

@@ -22,8 +22,8 @@ REAL ROTGAUSS_START_HALF_WIDTH(REAL LEVEL, REAL VSINI) {
   return to_real(0.5 * (std::sqrt((1.0 - level * level) * width) + std::sqrt(-std::log(level) / width)));
 }
 
-HalfWidthOutcome ROTGAUSS_HALFWIDTH(float LEVEL, float& HW, float VSINI, float SIGMA, float XC) {
-  const float SLOPE_SCALE = SIGMA;
+HalfWidthOutcome ROTGAUSS_HALFWIDTH(REAL LEVEL, REAL& HW, REAL VSINI, REAL SIGMA, REAL XC) {
+  const REAL SLOPE_SCALE = SIGMA;
   const profiles::RotGaussScales scales = profiles::rotgauss_scales(VSINI, SIGMA, XC);
   const profiles::RotGaussQuadrature<profiles::ROTGAUSS_HALF_INTERVALS> quadrature(scales.ROT_B);
   const double RCEN = quadrature.integral(0.0);
@@ -42,14 +42,14 @@ HalfWidthOutcome ROTGAUSS_HALFWIDTH(float LEVEL, float& HW, float VSINI, float S
       return {true, count};
     }
     const double D = quadrature.slope_integral(ROT_U, SLOPE_SCALE);
-    const float previous = HW;
+    const REAL previous = HW;
     ++count;
     HW = to_real(to_double(HW) - (P - to_double(LEVEL) * RCEN) / D);
     if (count >= NEWTON_STEP_LIMIT) {
       HW = 0.0f;
       return {false, count};
     }
-    const float change =
+    const REAL change =
         to_real(std::fabs(to_double(HW) - to_double(previous)));
     if (!(change > NEWTON_TOLERANCE)) return {true, count};
   }

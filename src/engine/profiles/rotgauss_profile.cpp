@@ -7,11 +7,11 @@
 
 namespace kest {
 
-void ROTGAUSS_PROFILE(float VSINI, float SIGMA, std::span<const float> X, float XC,
-                      std::span<float> PROF) {
+void ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
+                      std::span<REAL> PROF) {
   const profiles::RotGaussScales scales = profiles::rotgauss_scales(VSINI, SIGMA, XC);
   const profiles::RotGaussQuadrature<profiles::ROTGAUSS_HALF_INTERVALS> quadrature(scales.ROT_B);
-  const float RCEN = to_real(quadrature.integral(0.0));
+  const REAL RCEN = to_real(quadrature.integral(0.0));
 
   const std::size_t count = std::min(X.size(), PROF.size());
   for (std::size_t j = 0; j < count; ++j) {

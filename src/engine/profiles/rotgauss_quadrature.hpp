@@ -17,7 +17,7 @@ struct RotGaussScales {
   double ROT_B;
 };
 
-inline RotGaussScales rotgauss_scales(float VSINI, float SIGMA, float XC) {
+inline RotGaussScales rotgauss_scales(REAL VSINI, REAL SIGMA, REAL XC) {
   const double s = to_double(SIGMA) * to_double(SQRT2_REAL);
   const double k = to_double(VSINI) * to_double(INVERSE_LIGHT_SPEED_REAL);
   return {s, to_double(XC) / s * k};
@@ -38,7 +38,7 @@ class RotGaussQuadrature {
   }
 
   // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
-  double slope_integral(double ROT_U, float SLOPE_SCALE) const {
+  double slope_integral(double ROT_U, REAL SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
       return ROTGAUSS_SLOPE_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_, SLOPE_SCALE);
     });

@@ -18,9 +18,9 @@ struct SimpsonNodes {
   double step;
   std::array<double, intervals + 1> t;
 
-  SimpsonNodes(double T1, double T2) : step((T2 - T1) / static_cast<double>(intervals)) {
+  SimpsonNodes(double T1, double T2) : step((T2 - T1) / to_double(intervals)) {
     t[0] = T1;
-    for (std::int32_t i = 1; i < intervals; ++i) t[i] = T1 + static_cast<double>(i) * step;
+    for (std::int32_t i = 1; i < intervals; ++i) t[i] = T1 + to_double(i) * step;
     t[intervals] = T2;
   }
 };

@@ -21,7 +21,7 @@ REAL VOIGT_START_HALF_WIDTH(REAL LEVEL, REAL GW) {
   return to_real(0.5 * (lorentz + gauss));
 }
 
-HalfWidthOutcome VOIGT_HALFWIDTH(float LEVEL, float& HW, float GW, float A, float /*XC*/,
+HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL /*XC*/,
                                  VoigtStepSink& steps) {
   // The level refers to the 2000-interval centre value of the profile, while every step
   // integrates with 400 intervals.
@@ -31,19 +31,19 @@ HalfWidthOutcome VOIGT_HALFWIDTH(float LEVEL, float& HW, float GW, float A, floa
 
   std::int32_t count = 0;
   const double scale = profiles::voigt_v_scale(GW, QCEN);
-  const float SLOPE_SCALE = to_real(scale);
+  const REAL SLOPE_SCALE = to_real(scale);
   for (;;) {
     const double VOIGT_V = scale * to_double(HW);
     const double F = step_rule.integral(VOIGT_V);
     const double G = step_rule.slope_integral(VOIGT_V, SLOPE_SCALE);
-    const float previous = HW;
+    const REAL previous = HW;
     ++count;
     HW = to_real(to_double(HW) - (F - to_double(LEVEL) * QCEN) / G);
     if (count >= NEWTON_STEP_LIMIT) {
       HW = 0.0f;
       return {false, count};
     }
-    const float change =
+    const REAL change =
         to_real(std::fabs(to_double(HW) - to_double(previous)));
     steps.step(HW, change);
     if (!(change > VOIGT_TOLERANCE)) return {true, count};

@@ -7,7 +7,7 @@
 
 namespace kest {
 
-void VOIGT_PROFILE(float GW, float A, std::span<const float> X, float XC, std::span<float> PROF) {
+void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF) {
   const profiles::VoigtQuadrature<profiles::VOIGT_PROFILE_HALF_INTERVALS> quadrature(A);
   const double QCEN = quadrature.integral(0.0);
 

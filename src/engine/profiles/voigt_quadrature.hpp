@@ -18,7 +18,7 @@ inline constexpr std::int32_t VOIGT_STEP_HALF_INTERVALS = 200;
 template <std::int32_t N>
 class VoigtQuadrature {
  public:
-  explicit VoigtQuadrature(float A) : A_(to_double(A)), nodes_(T_LO, T_HI) {
+  explicit VoigtQuadrature(REAL A) : A_(to_double(A)), nodes_(T_LO, T_HI) {
     for (std::size_t i = 0; i < nodes_.t.size(); ++i) tangents_[i] = tangent_node(nodes_.t[i]);
   }
 
@@ -30,7 +30,7 @@ class VoigtQuadrature {
   }
 
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
-  double slope_integral(double VOIGT_V, float SLOPE_SCALE) const {
+  double slope_integral(double VOIGT_V, REAL SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
       return VOIGT_SLOPE_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V, SLOPE_SCALE);
     });
@@ -44,7 +44,7 @@ class VoigtQuadrature {
 
 // Scale of the v axis: v = (sqrt(GW)/QCEN) * pi * (x - XC). The v-scale stretch by 1/H(a, 0)
 // keeps the area of the profile that of exp(-GW (x - XC)^2) whatever the damping.
-inline double voigt_v_scale(float GW, double QCEN) {
+inline double voigt_v_scale(REAL GW, double QCEN) {
   return std::sqrt(to_double(GW)) / QCEN * to_double(PI_REAL);
 }
 
