@@ -40,23 +40,26 @@ void on_floating_point_fault(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-const char* MATH_FAULT_CODE(MathFault fault) {
+namespace {
+
+struct MathFaultText {
+  const char* code;
+  const char* name;
+};
+
+MathFaultText text_of(MathFault fault) {
   switch (fault) {
-    case MathFault::DIVIDE_BY_ZERO: return "M6103";
-    case MathFault::OVERFLOW: return "M6104";
+    case MathFault::DIVIDE_BY_ZERO: return {"M6103", "divide by zero"};
+    case MathFault::OVERFLOW: return {"M6104", "overflow"};
     case MathFault::INVALID: break;
   }
-  return "M6101";
+  return {"M6101", "invalid"};
 }
 
-const char* MATH_FAULT_NAME(MathFault fault) {
-  switch (fault) {
-    case MathFault::DIVIDE_BY_ZERO: return "divide by zero";
-    case MathFault::OVERFLOW: return "overflow";
-    case MathFault::INVALID: break;
-  }
-  return "invalid";
-}
+}  // namespace
+
+const char* MATH_FAULT_CODE(MathFault fault) { return text_of(fault).code; }
+const char* MATH_FAULT_NAME(MathFault fault) { return text_of(fault).name; }
 
 void ENABLE_FP_TRAPS() {
   fegetenv(&g_environment_before);

@@ -8,23 +8,14 @@
 
 #include "engine/synthesis.hpp"
 #include "inputs/component_records.hpp"
-#include "model_files.hpp"
+#include "engine_test_support.hpp"
 
 namespace kest {
 namespace {
 
 ComponentRecord record(const char* kind, const char* shape, float width, float width2, float tau,
                        float ampl = 0.0f, float ampl0 = 0.0f) {
-  ComponentRecord r;
-  r.KIND.assign(kind);
-  r.SHAPE.assign(shape);
-  r.WIDTH = width;
-  r.WIDTH2 = width2;
-  r.TAU = tau;
-  r.AMPL = ampl;
-  r.AMPL0 = ampl0;
-  r.WAVE0 = 5000.0f;
-  return r;
+  return testing::component_record(kind, shape, width, width2, tau, ampl, ampl0);
 }
 
 // Seven samples 4999.7 to 5000.3 on a flat continuum of 1; the centre 5000 is sample 3.

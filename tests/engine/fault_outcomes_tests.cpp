@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "engine/synthesis.hpp"
+#include "engine_test_support.hpp"
 
 namespace kest {
 namespace {
 
-ComponentRecord prepared(const char* kind, const char* shape, float width, float width2, float tau,
-                         float ampl = 0.0f) {
-  ComponentRecord r;
-  r.KIND.assign(kind);
-  r.SHAPE.assign(shape);
-  r.WIDTH = width;
-  r.WIDTH2 = width2;
-  r.TAU = tau;
-  r.AMPL = ampl;
+ComponentRecord prepared(const char* kind, const char* shape, float width, float width2, float tau) {
+  ComponentRecord r = testing::component_record(kind, shape, width, width2, tau);
   r.WAVE0 = 6563.0f;
   PREPARE_COMPONENT(r);
   return r;

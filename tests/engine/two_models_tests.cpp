@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/synthesis.hpp"
-#include "model_files.hpp"
+#include "engine_test_support.hpp"
 
 namespace kest::testing {
 namespace {

@@ -13,6 +13,10 @@ namespace kest::testing {
 // record, then each value as main10 writes it.
 std::string one_real_per_sample(std::span<const float> values);
 
+// A component record of the given fields, rest wavelength 5000, not yet prepared.
+ComponentRecord component_record(const char* kind, const char* shape, float width, float width2,
+                                 float tau, float ampl = 0.0f, float ampl0 = 0.0f);
+
 // Reads the run folder's inputs in process, as a companion command does.
 RunInputs read_inputs_of(const RunFolder& folder);
 

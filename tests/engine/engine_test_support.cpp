@@ -1,4 +1,4 @@
-#include "model_files.hpp"
+#include "engine_test_support.hpp"
 
 #include <unistd.h>
 
@@ -18,6 +18,20 @@ std::string one_real_per_sample(std::span<const float> values) {
     text += reals({std::string(digits, static_cast<std::size_t>(REAL_TEXT(v, digits)))});
   }
   return text;
+}
+
+ComponentRecord component_record(const char* kind, const char* shape, float width, float width2,
+                                 float tau, float ampl, float ampl0) {
+  ComponentRecord r;
+  r.KIND.assign(kind);
+  r.SHAPE.assign(shape);
+  r.WIDTH = width;
+  r.WIDTH2 = width2;
+  r.TAU = tau;
+  r.AMPL = ampl;
+  r.AMPL0 = ampl0;
+  r.WAVE0 = 5000.0f;
+  return r;
 }
 
 RunInputs read_inputs_of(const RunFolder& folder) {
