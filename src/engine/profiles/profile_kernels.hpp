@@ -2,24 +2,14 @@
 // The integrands of the profile integrals and their slopes with respect to the half width.
 // Each takes the quantities of its node that do not depend on the sample, worked out once
 // (tan t for the Voigt integrands, cos t for the rotation-Gauss ones), and its parameters.
+// exp and erf are taken through EXP and ERF, which leave out the calls whose results are known.
 #include <cmath>
 
 #include "engine/constants.hpp"
+#include "engine/library_values.hpp"
 #include "engine/profiles/profiles.hpp"
 
 namespace kest::profiles {
-
-// exp(-(u*u)). Below -746 the exponential lies under half the smallest subnormal double, so
-// the library returns exactly +0 (raising only the untrapped underflow and inexact flags); that
-// value is given here without the call, which is slow on that path. Far-wing samples spend
-// most of their nodes there.
-inline constexpr double EXP_IS_ZERO_BELOW = -746.0;
-
-inline double exp_of_negative_square(double u) {
-  const double exponent = -(u * u);
-  if (exponent < EXP_IS_ZERO_BELOW) return 0.0;
-  return std::exp(exponent);
-}
 
 // A node of the tangent substitution x = tan t. At the two limits the tangent is unbounded and
 // the Voigt integrands are 0 there; tan is not taken at them.
@@ -33,19 +23,23 @@ inline TangentNode tangent_node(double t) {
   return {false, std::tan(t)};
 }
 
+// a tan t + v: the argument of the Voigt integrands at a node.
+inline double voigt_argument(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
+  return VOIGT_A * node.tan_t + VOIGT_V;
+}
+
 // exp(-(a tan t + v)^2): over the limits it integrates to pi H(a, v).
 inline double VOIGT_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
   if (node.at_limit) return 0.0;
-  const double u = VOIGT_A * node.tan_t + VOIGT_V;
-  return exp_of_negative_square(u);
+  return EXP_OF_NEGATIVE_SQUARE(voigt_argument(node, VOIGT_A, VOIGT_V));
 }
 
 // With VOIGT_V = k*HW and SLOPE_SCALE = k: d/dHW of exp(-(a tan t + k HW)^2).
 inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V,
                                  REAL SLOPE_SCALE) {
   if (node.at_limit) return 0.0;
-  const double u = VOIGT_A * node.tan_t + VOIGT_V;
-  return exp_of_negative_square(u) * to_double(SLOPE_SCALE) * u * (-2.0);
+  const double u = voigt_argument(node, VOIGT_A, VOIGT_V);
+  return EXP_OF_NEGATIVE_SQUARE(u) * to_double(SLOPE_SCALE) * u * (-2.0);
 }
 
 // cos t (erf(U + B cos t) - erf(U - B cos t)): a Gaussian convolved with the rotation kernel of
@@ -53,15 +47,22 @@ inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double
 // B < 0, which ends the run.
 inline double ROTGAUSS_KERNEL(double cos_t, double ROT_U, double ROT_B) {
   const double p = cos_t * ROT_B;
-  const double R = cos_t * (std::erf(ROT_U + p) - std::erf(ROT_U - p));
+  const double R = cos_t * (ERF(ROT_U + p) - ERF(ROT_U - p));
   if (R < 0.0) throw NegativeRotGaussIntegrand{};
   return R;
+}
+
+// True when ROTGAUSS_KERNEL is exactly 0 (times cos t) without a call, for B >= 0: both erf
+// arguments lie on the same side beyond the threshold, where erf is exactly 1 or -1.
+inline bool rotgauss_kernel_vanishes(double cos_t, double ROT_U, double ROT_B) {
+  const double p = cos_t * ROT_B;
+  return ROT_U - p >= ERF_IS_ONE_FROM || ROT_U + p <= -ERF_IS_ONE_FROM;
 }
 
 // With ROT_U = HW/(sqrt(2) sigma) and SLOPE_SCALE = sigma: d/dHW of ROTGAUSS_KERNEL.
 inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, REAL SLOPE_SCALE) {
   const double p = cos_t * ROT_B;
-  return (exp_of_negative_square(ROT_U + p) - exp_of_negative_square(ROT_U - p)) /
+  return (EXP_OF_NEGATIVE_SQUARE(ROT_U + p) - EXP_OF_NEGATIVE_SQUARE(ROT_U - p)) /
          to_double(SLOPE_SCALE) * cos_t * to_double(SQRT_2_OVER_PI_REAL);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/profiles/profiles.hpp"
 #include "engine/profiles/rotgauss_quadrature.hpp"
+#include "engine/profiles/sample_loop.hpp"
 
 namespace kest {
 
@@ -14,10 +15,10 @@ void ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
   const REAL RCEN = to_real(quadrature.integral(0.0));
 
   const std::size_t count = std::min(X.size(), PROF.size());
-  for (std::size_t j = 0; j < count; ++j) {
+  profiles::FOR_EACH_SAMPLE(count, [&](std::size_t j) {
     const double ROT_U = (to_double(X[j]) - to_double(XC)) / scales.s;
     PROF[j] = to_real(quadrature.integral(ROT_U) / to_double(RCEN));
-  }
+  });
 }
 
 }  // namespace kest

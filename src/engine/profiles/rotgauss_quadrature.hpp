@@ -2,9 +2,11 @@
 // The rotation-Gauss integrals of one rotational shift over +-1.5707963705062866 with a rule of
 // 2N intervals. The cosine of every node is taken once, when the object is built, and serves
 // every later integral; each integral depends only on its own arguments.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "engine/profiles/profile_kernels.hpp"
 #include "engine/profiles/simpson_rule.hpp"
@@ -26,15 +28,26 @@ inline RotGaussScales rotgauss_scales(REAL VSINI, REAL SIGMA, REAL XC) {
 template <std::int32_t N>
 class RotGaussQuadrature {
  public:
+  static constexpr std::int32_t M = SimpsonNodes<N>::intervals;
+
   explicit RotGaussQuadrature(double ROT_B) : B_(ROT_B), nodes_(T_LO, T_HI) {
     for (std::size_t i = 0; i < nodes_.t.size(); ++i) cosines_[i] = std::cos(nodes_.t[i]);
+    // The interior cosines rise to the middle node and fall after it, all above 0.
+    const auto interior = cosines_.begin() + 1;
+    const auto peak = std::max_element(interior, cosines_.end() - 1);
+    peak_ = static_cast<std::int32_t>(peak - cosines_.begin());
+    cosines_unimodal_ = std::is_sorted(interior, peak + 1) &&
+                        std::is_sorted(peak, cosines_.end() - 1, std::greater<double>()) &&
+                        *interior > 0.0 && *(cosines_.end() - 2) > 0.0;
   }
 
-  // ROTGAUSS_INTEGRAL. Throws NegativeRotGaussIntegrand at the first negative kernel value.
+  // ROTGAUSS_INTEGRAL, over the nodes where the integrand is not exactly 0. Throws
+  // NegativeRotGaussIntegrand at the first negative kernel value.
   double integral(double ROT_U) const {
-    return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return ROTGAUSS_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_);
-    });
+    return SIMPSON_RULE(
+        nodes_,
+        [&](std::int32_t i) { return ROTGAUSS_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_); },
+        live_nodes(ROT_U));
   }
 
   // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
@@ -44,10 +57,27 @@ class RotGaussQuadrature {
     });
   }
 
+  // The interior nodes at which the integrand is not exactly 0. For B >= 0 it vanishes where
+  // U - B cos t and U + B cos t lie on one side beyond erf's threshold, which holds for the
+  // small cosines towards both ends: the rest is contiguous around the middle node, found by
+  // bisection with the integrand's own arithmetic. A negative B (which makes the integrand
+  // negative) takes every node.
+  LiveNodes live_nodes(double ROT_U) const {
+    if (!(B_ >= 0.0) || !cosines_unimodal_ || !std::isfinite(ROT_U)) return {1, M - 1};
+    const auto vanishes = [&](std::int32_t i) {
+      return rotgauss_kernel_vanishes(cosines_[static_cast<std::size_t>(i)], ROT_U, B_);
+    };
+    const std::int32_t first = FIRST_TRUE(1, peak_, [&](std::int32_t i) { return !vanishes(i); });
+    const std::int32_t last = FIRST_TRUE(peak_, M - 1, vanishes) - 1;
+    return {first, last};
+  }
+
  private:
   double B_;
   SimpsonNodes<N> nodes_;
-  std::array<double, SimpsonNodes<N>::intervals + 1> cosines_;
+  std::array<double, M + 1> cosines_;
+  std::int32_t peak_ = 0;
+  bool cosines_unimodal_ = false;
 };
 
 // The rule size of every rotation-Gauss integral.

@@ -25,19 +25,43 @@ struct SimpsonNodes {
   }
 };
 
+// The interior nodes [first, last] (1 <= first, last <= M - 1) outside which an integrand is
+// known to be exactly +0. An empty range has first > last.
+struct LiveNodes {
+  std::int32_t first;
+  std::int32_t last;
+};
+
 // S = f(T2) + f(T1) (upper end first), then the interior nodes in order with weights
-// 4, 2, 4, ..., 2, 4; the result is S*h*ONE_THIRD.
-// f(i) is the integrand at node i.
+// 4, 2, 4, ..., 2, 4; the result is S*h*ONE_THIRD. f(i) is the integrand at node i.
+//
+// With live nodes given, the interior terms outside them, each +0, are left out: adding +0 to a
+// sum changes it only from -0 to +0, so one +0 is added at the end when any was left out. The
+// result is the same bit for bit.
 template <std::int32_t N, class NodeIntegrand>
-double SIMPSON_RULE(const SimpsonNodes<N>& nodes, NodeIntegrand&& f) {
+double SIMPSON_RULE(const SimpsonNodes<N>& nodes, NodeIntegrand&& f,
+                    LiveNodes live = {1, SimpsonNodes<N>::intervals - 1}) {
   constexpr std::int32_t M = SimpsonNodes<N>::intervals;
   double S = f(M) + f(0);
-  double w = 4.0;
-  for (std::int32_t i = 1; i <= M - 1; ++i) {
-    S = S + w * f(i);
-    w = 6.0 - w;
-  }
+  for (std::int32_t i = live.first; i <= live.last; ++i) S = S + (i % 2 == 1 ? 4.0 : 2.0) * f(i);
+  if (live.first > 1 || live.last < M - 1) S = S + 0.0;
   return S * nodes.step * ONE_THIRD;
+}
+
+// The first index in [lo, hi] at which a predicate that is false, then true, over the range is
+// true; hi + 1 when it is nowhere true.
+template <class Predicate>
+std::int32_t FIRST_TRUE(std::int32_t lo, std::int32_t hi, Predicate&& holds) {
+  std::int32_t end = hi + 1;
+  while (lo < end) {
+    const std::int32_t mid = lo + (end - lo) / 2;
+    if (holds(mid)) {
+      end = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return end;
 }
 
 }  // namespace kest::profiles

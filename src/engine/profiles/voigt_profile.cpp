@@ -3,9 +3,15 @@
 #include <algorithm>
 
 #include "engine/profiles/profiles.hpp"
+#include "engine/profiles/sample_loop.hpp"
 #include "engine/profiles/voigt_quadrature.hpp"
 
 namespace kest {
+
+namespace {
+// Profile values at or below this fraction of QCEN (not of the profile's peak of 1) are cut to 0.
+constexpr double VOIGT_CUT_FRACTION = 0.001;
+}  // namespace
 
 void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF) {
   const profiles::VoigtQuadrature<profiles::VOIGT_PROFILE_HALF_INTERVALS> quadrature(A);
@@ -14,13 +20,13 @@ void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<
   const std::size_t count = std::min(X.size(), PROF.size());
   if (count == 0) return;
   const double scale = profiles::voigt_v_scale(GW, QCEN);
-  const double cut = 0.001 * QCEN;
-  for (std::size_t i = 0; i < count; ++i) {
+  const double cut = VOIGT_CUT_FRACTION * QCEN;
+  profiles::FOR_EACH_SAMPLE(count, [&](std::size_t i) {
     const double VOIGT_V = scale * (to_double(X[i]) - to_double(XC));
     double p = quadrature.integral(VOIGT_V) / QCEN;
     if (p <= cut) p = 0.0;
     PROF[i] = to_real(p);
-  }
+  });
 }
 
 }  // namespace kest

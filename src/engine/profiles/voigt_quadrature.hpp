@@ -2,6 +2,7 @@
 // The Voigt integrals of one damping ratio over the limits T_LO..T_HI with a rule of 2N
 // intervals. The tangent of every node is taken once, when the object is built, and serves
 // every later integral; each integral depends only on its own arguments.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,15 +19,21 @@ inline constexpr std::int32_t VOIGT_STEP_HALF_INTERVALS = 200;
 template <std::int32_t N>
 class VoigtQuadrature {
  public:
+  static constexpr std::int32_t M = SimpsonNodes<N>::intervals;
+
   explicit VoigtQuadrature(REAL A) : A_(to_double(A)), nodes_(T_LO, T_HI) {
     for (std::size_t i = 0; i < nodes_.t.size(); ++i) tangents_[i] = tangent_node(nodes_.t[i]);
+    tangents_ascend_ = std::is_sorted(tangents_.begin() + 1, tangents_.end() - 1,
+                                      [](const TangentNode& a, const TangentNode& b) {
+                                        return a.tan_t < b.tan_t;
+                                      });
   }
 
-  // VOIGT_INTEGRAL: pi H(a, v) by the rule.
+  // VOIGT_INTEGRAL: pi H(a, v) by the rule, over the nodes where the integrand is not exactly 0.
   double integral(double VOIGT_V) const {
-    return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return VOIGT_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V);
-    });
+    return SIMPSON_RULE(
+        nodes_, [&](std::int32_t i) { return VOIGT_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V); },
+        live_nodes(VOIGT_V));
   }
 
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
@@ -36,10 +43,35 @@ class VoigtQuadrature {
     });
   }
 
+  // The interior nodes at which exp(-(a tan t + v)^2) is not exactly 0. a tan t + v is monotone
+  // over the nodes (tan t rises with t), so |a tan t + v| falls to its least value and rises
+  // again, and those nodes are contiguous: found by bisection with the integrand's own
+  // arithmetic. The two outermost interior nodes, where |a tan t + v| is largest, are squared
+  // first, as the whole rule would square them first.
+  LiveNodes live_nodes(double VOIGT_V) const {
+    const auto u = [&](std::int32_t i) {
+      return voigt_argument(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V);
+    };
+    const auto live = [&](std::int32_t i) { return -(u(i) * u(i)) > EXP_IS_ZERO_AT_OR_BELOW; };
+    const bool live_at_first = live(1);
+    const bool live_at_last = live(M - 1);
+    if ((live_at_first && live_at_last) || !tangents_ascend_ || !std::isfinite(VOIGT_V)) {
+      return {1, M - 1};
+    }
+    const bool rising = !(u(M - 1) < u(1));
+    const std::int32_t zero = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
+      return rising ? u(i) >= 0.0 : u(i) <= 0.0;
+    });
+    const std::int32_t first = FIRST_TRUE(1, zero - 1, live);
+    const std::int32_t last = FIRST_TRUE(zero, M - 1, [&](std::int32_t i) { return !live(i); }) - 1;
+    return {first, last};
+  }
+
  private:
   double A_;
   SimpsonNodes<N> nodes_;
-  std::array<TangentNode, SimpsonNodes<N>::intervals + 1> tangents_;
+  std::array<TangentNode, M + 1> tangents_;
+  bool tangents_ascend_ = false;
 };
 
 // Scale of the v axis: v = (sqrt(GW)/QCEN) * pi * (x - XC). The v-scale stretch by 1/H(a, 0)

@@ -1,0 +1,55 @@
+#pragma once
+// The per-sample loop of the profile routines, spread over the threads of OpenMP (the count
+// follows OMP_NUM_THREADS, every core by default). Each sample's value depends on that sample
+// alone and is computed by the same arithmetic on whichever thread, so every value is the same
+// for any thread count.
+//
+// A floating-point fault or an exception must be the one the sequential order gives: the first
+// sample's in order, never whichever thread met its own first. So the threads compute with the
+// traps held and note each sample that raised a fault flag or threw; the samples from the first
+// such one on are then computed again, in order, on the calling thread under its own
+// floating-point environment, where the fault traps (main10), raises its flag (a caller without
+// traps) or the exception leaves, exactly as in a sequential loop.
+#include <atomic>
+#include <cfenv>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/fp_faults.hpp"
+
+namespace kest::profiles {
+
+// Samples a thread takes at a time. The cost of a sample varies (a wing sample may need no
+// library call at all), so threads take small chunks as they go: a faster core takes more.
+inline constexpr std::int64_t SAMPLES_PER_CHUNK = 16;
+
+template <class ComputeSample>
+void FOR_EACH_SAMPLE(std::size_t count, ComputeSample&& compute) {
+  const auto n = static_cast<std::int64_t>(count);
+  std::atomic<std::int64_t> first_bad{n};
+#pragma omp parallel
+  {
+    std::fenv_t caller;
+    std::feholdexcept(&caller);
+#pragma omp for schedule(dynamic, SAMPLES_PER_CHUNK)
+    for (std::int64_t j = 0; j < n; ++j) {
+      if (j > first_bad.load(std::memory_order_relaxed)) continue;  // computed again anyway
+      std::feclearexcept(FAULT_FLAGS);
+      bool threw = false;
+      try {
+        compute(static_cast<std::size_t>(j));
+      } catch (...) {
+        threw = true;
+      }
+      if (threw || std::fetestexcept(FAULT_FLAGS) != 0) {
+        std::int64_t seen = first_bad.load(std::memory_order_relaxed);
+        while (j < seen && !first_bad.compare_exchange_weak(seen, j, std::memory_order_relaxed)) {
+        }
+      }
+    }
+    std::fesetenv(&caller);
+  }
+  for (std::int64_t j = first_bad.load(); j < n; ++j) compute(static_cast<std::size_t>(j));
+}
+
+}  // namespace kest::profiles
