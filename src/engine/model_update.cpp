@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/library_values.hpp"
+
 namespace kest {
 
 void UPDATE_MODEL(const ComponentRecord& r, std::span<const REAL> PV, std::span<REAL> MODEL) {
@@ -11,12 +13,14 @@ void UPDATE_MODEL(const ComponentRecord& r, std::span<const REAL> PV, std::span<
   const std::size_t count = std::min(PV.size(), MODEL.size());
   for (std::size_t i = 0; i < count; ++i) {
     const double pv = to_double(PV[i]);
+    // exp(-(TAU pv)) where the profile is 0 (most of a narrow line's samples) is exp(+-0) = 1.
+    const double factor = pv == 0.0 ? 1.0 : EXP(-(tau * pv));
     if (absorption) {
-      const REAL e = to_real(std::exp(-(tau * pv)));
+      const REAL e = to_real(factor);
       MODEL[i] = to_real(to_double(MODEL[i]) * to_double(e));
     } else {
       const REAL d = r.TAU == 0.0f ? to_real(to_double(r.AMPL0) * pv)
-                                   : to_real(to_double(r.AMPL) * (1.0 - std::exp(-(tau * pv))));
+                                   : to_real(to_double(r.AMPL) * (1.0 - factor));
       MODEL[i] = to_real(to_double(MODEL[i]) + to_double(d));
     }
   }
