@@ -70,3 +70,34 @@ TEST(DiscLookup, AnUnsortedTableStaysInsideItsEntries) {
 
 }  // namespace
 }  // namespace kest
+
+namespace kest {
+namespace {
+
+// In an ascending table (repeated abscissae included) the disc-line pass finds the interval by
+// bisection: the same interval, so the same value, as the linear look-up.
+TEST(DiscLinePass, AnAscendingTableGivesTheLinearLookUpsValues) {
+  DiscLine disc;
+  disc.DISC_MODE.assign("1");
+  disc.DISC_X = {1.0f, 2.0f, 2.0f, 3.0f, 3.5f, 3.5f, 3.5f, 5.0f, 8.0f};
+  disc.DISC_Y = {0.0f, 4.0f, 6.0f, 1.0f, 2.0f, 3.0f, 9.0f, 7.0f, 0.0f};
+  disc.DISC_SHIFT = 0.25;
+  disc.DISC_SCALE = 1.5;
+  std::vector<float> X, expected;
+  for (int i = 0; i <= 400; ++i) {
+    const float x = 0.5f + 0.02f * float(i);
+    X.push_back(x);
+    const float shifted = float(double(x) - disc.DISC_SHIFT);
+    expected.push_back(float(1.0 + DISC_LOOKUP(shifted, disc.DISC_X, disc.DISC_Y) * disc.DISC_SCALE));
+  }
+  for (const float a : disc.DISC_X) {  // on the abscissae themselves
+    X.push_back(float(double(a) + disc.DISC_SHIFT));
+    expected.push_back(float(1.0 + DISC_LOOKUP(a, disc.DISC_X, disc.DISC_Y) * disc.DISC_SCALE));
+  }
+  std::vector<float> MODEL(X.size(), 1.0f);
+  ADD_DISC_LINE(disc, X, MODEL);
+  EXPECT_EQ(MODEL, expected);
+}
+
+}  // namespace
+}  // namespace kest
