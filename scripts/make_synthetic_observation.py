@@ -110,7 +110,7 @@ def main():
     with os.fdopen(handle, "w") as out:
         out.write(f"{args.count} 0 0\n")
         for wave, value in zip(waves, model):
-            out.write(f"{wave} {value + args.noise * noise.gauss():.6f}\n")
+            out.write(f"{wave} {value + args.noise * noise.gauss():.7g}\n")
     os.chmod(temporary, 0o644)
     os.replace(temporary, target)
 
