@@ -5,6 +5,7 @@
 set -uo pipefail
 
 readonly SELF=run_folders.sh
+readonly ONE_FOLDER=$(realpath "$(dirname "$0")/run_one_folder.sh")
 readonly LOG_NAME=main10.log
 
 usage() {
@@ -62,11 +63,12 @@ fi
 if [ -z "$program" ]; then
   program="$(dirname "$0")/../build/main10"
   [ -x "$program" ] || program=$(command -v main10 || true)
-  [ -n "$program" ] || bad_usage "no main10 in build/ of this checkout nor on the PATH: use --program"
+  [ -n "$program" ] || bad_usage "no main10 in build/ of this checkout or on the PATH: use --program"
 fi
 [ -f "$program" ] && [ -x "$program" ] || bad_usage "--program '$program': not an executable file"
 program=$(realpath "$program")
-command -v parallel >/dev/null || failure "GNU parallel is not installed (Debian package 'parallel')"
+command -v parallel >/dev/null ||
+  failure "GNU parallel is not installed (Debian package 'parallel')"
 
 folders=()
 while IFS= read -r -d '' folder; do
@@ -74,16 +76,13 @@ while IFS= read -r -d '' folder; do
 done < <(find "$root" -mindepth 1 -maxdepth 1 -type d -print0 | LC_ALL=C sort -z)
 [ ${#folders[@]} -gt 0 ] || bad_usage "'$root': no subfolder holds an fsm.txt"
 
-joblog=$(mktemp "${TMPDIR:-/tmp}/run_folders-joblog.XXXXXX") || failure "cannot create a temporary file"
+joblog=$(mktemp "${TMPDIR:-/tmp}/run_folders-joblog.XXXXXX") ||
+  failure "cannot create a temporary file"
 trap 'rm -f "$joblog"' EXIT
 
-# Each job writes its console to a hidden file and renames it when main10 has ended, so that a
-# folder never holds a half-written main10.log; the job's exit status is main10's.
-export RUN_FOLDERS_PROGRAM="$program" RUN_FOLDERS_LOG="$LOG_NAME"
+# One job per folder: run_one_folder.sh runs main10 there and keeps its console in main10.log.
 printf '%s\0' "${folders[@]}" |
-  parallel --null --jobs "$jobs" --joblog "$joblog" \
-    'cd {} && { "$RUN_FOLDERS_PROGRAM" > ".$RUN_FOLDERS_LOG.part" 2>&1; status=$?;
-      mv -f ".$RUN_FOLDERS_LOG.part" "$RUN_FOLDERS_LOG"; exit $status; }'
+  parallel --null --quote --jobs "$jobs" --joblog "$joblog" "$ONE_FOLDER" "$program"
 
 # The job log: a header line, then one tab-separated line per finished job, whose first field is
 # its place in the input (from 1) and whose 7th and 8th are its exit status and signal.

@@ -1,6 +1,7 @@
 // scripts/run_folders.sh runs main10 in every run folder below a folder with GNU parallel: each
 // folder ends up with the same files as a run on its own, plus its console in main10.log; the
-// summary and the exit status tell the failed runs; bad usage is refused.
+// summary and the exit status tell the failed runs; bad usage is refused. The Slurm array
+// script, started as its array tasks would be, runs each task's share of a folder list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SCRIPT =
-    (fs::path(KEST_EXAMPLES).parent_path() / "scripts" / "run_folders.sh").string();
+const fs::path CHECKOUT = fs::path(KEST_EXAMPLES).parent_path();
+const std::string SCRIPT = (CHECKOUT / "scripts" / "run_folders.sh").string();
 
 // A component list whose last record is followed by an empty line: the run ends with F6501.
 const char* const FSM_WITH_TRAILING_EMPTY_LINE =
@@ -74,10 +75,12 @@ TEST(BatchScript, EachFolderEndsAsARunOnItsOwnAndFailuresAreCounted) {
   EXPECT_EQ(batch.exit_status, 1);
   EXPECT_EQ(batch.errors, "");
   const std::string failing = (root.path() / "failing run").string();
-  EXPECT_EQ(batch.console, "run_folders.sh: 4 folders run, 1 failed\n"
-                           "  exit status 0: 3\n"
-                           "  exit status 1: 1\n"
-                           "failed: " + failing + " (exit status 1; see " + failing + "/main10.log)\n");
+  EXPECT_EQ(batch.console,
+            "run_folders.sh: 4 folders run, 1 failed\n"
+            "  exit status 0: 3\n"
+            "  exit status 1: 1\n"
+            "failed: " +
+                failing + " (exit status 1; see " + failing + "/main10.log)\n");
 
   for (const std::string& example : examples) {
     const SoloRun solo = run_alone([&](const RunFolder& f) { f.copy_example(example); });
@@ -106,6 +109,47 @@ TEST(BatchScript, EachFolderEndsAsARunOnItsOwnAndFailuresAreCounted) {
   EXPECT_EQ(files_of(root.path() / "no fsm here").size(), 1u);
 }
 
+// Each array task of run_folders.sbatch runs its own lines of the folder list and no others.
+// Slurm is not needed to check that: the tasks are started as Slurm starts them, with their
+// SLURM_* variables, through env.
+TEST(SlurmArrayScript, EachTaskRunsItsShareOfTheFolderList) {
+  const std::vector<std::string> examples = {"grw70_halpha", "be_star_synthetic",
+                                             "every_kind_disc2"};
+  RunFolder root;
+  std::string list;
+  for (const std::string& example : examples) {
+    copy_example_into(root.path() / example, example);
+    list += (root.path() / example).string() + "\n";
+  }
+  root.write("folders.txt", list);
+  const auto run_task = [&](const std::string& task) {
+    return root.run({"SLURM_ARRAY_TASK_ID=" + task, "SLURM_ARRAY_JOB_ID=7", "SLURM_CPUS_PER_TASK=2",
+                     "KEST_CHECKOUT=" + CHECKOUT.string(), "MAIN10=" MAIN10_PATH, "bash",
+                     (CHECKOUT / "scripts" / "run_folders.sbatch").string(), "folders.txt", "2"},
+                    "/usr/bin/env");
+  };
+  const auto logged = [&](const std::string& example) {
+    return fs::exists(root.path() / example / "main10.log");
+  };
+
+  const RunResult first = run_task("0");
+  EXPECT_EQ(first.exit_status, 0) << first.errors;
+  EXPECT_EQ(first.console,
+            "run_folders.sbatch: task 0, lines 1 to 2 of folders.txt: 0 failed (see "
+            "main10-7_0.joblog)\n");
+  EXPECT_TRUE(logged(examples[0]) && logged(examples[1]));
+  EXPECT_FALSE(logged(examples[2]));
+
+  const RunResult second = run_task("1");
+  EXPECT_EQ(second.exit_status, 0) << second.errors;
+  EXPECT_TRUE(logged(examples[2]));
+  const SoloRun solo = run_alone([&](const RunFolder& f) { f.copy_example(examples[2]); });
+  std::map<std::string, std::string> after_task = files_of(root.path() / examples[2]);
+  EXPECT_EQ(after_task["main10.log"], solo.result.console);
+  after_task.erase("main10.log");
+  EXPECT_EQ(after_task, solo.files);
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;  // "ROOT" stands for a folder with one run folder in it
@@ -121,9 +165,12 @@ TEST_P(BatchScriptUsage, IsRefusedWithOneLineAndStatusTwoBeforeAnyRun) {
   fs::create_directories(root.path() / "empty");
   std::vector<std::string> arguments;
   for (const std::string& a : GetParam().arguments) {
-    if (a == "ROOT") arguments.push_back(root.path().string());
-    else if (a == "EMPTY") arguments.push_back((root.path() / "empty").string());
-    else arguments.push_back(a);
+    if (a == "ROOT")
+      arguments.push_back(root.path().string());
+    else if (a == "EMPTY")
+      arguments.push_back((root.path() / "empty").string());
+    else
+      arguments.push_back(a);
   }
   const RunResult r = root.run(arguments, SCRIPT);
   EXPECT_EQ(r.exit_status, 2);
@@ -137,20 +184,26 @@ TEST_P(BatchScriptUsage, IsRefusedWithOneLineAndStatusTwoBeforeAnyRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, BatchScriptUsage,
-    ::testing::Values(
-        UsageCase{"NoFolder", {"--program", MAIN10_PATH}, "give exactly one FOLDER"},
-        UsageCase{"TwoFolders", {"--program", MAIN10_PATH, "ROOT", "ROOT"},
-                  "give exactly one FOLDER"},
-        UsageCase{"MissingFolder", {"--program", MAIN10_PATH, "/nonexistent/runs"},
-                  "'/nonexistent/runs': no such folder"},
-        UsageCase{"NoRunFolderInside", {"--program", MAIN10_PATH, "EMPTY"},
-                  "/empty': no subfolder holds an fsm.txt"},
-        UsageCase{"ZeroJobs", {"--jobs", "0", "--program", MAIN10_PATH, "ROOT"},
-                  "--jobs '0': not a positive whole number"},
-        UsageCase{"JobsWithoutNumber", {"--program", MAIN10_PATH, "--jobs"}, "--jobs needs a number"},
-        UsageCase{"UnknownOption", {"--fast", "ROOT"}, "unknown option '--fast'"},
-        UsageCase{"ProgramNotExecutable", {"--program", "/nonexistent/main10", "ROOT"},
-                  "--program '/nonexistent/main10': not an executable file"}),
+    ::testing::Values(UsageCase{"NoFolder", {"--program", MAIN10_PATH}, "give exactly one FOLDER"},
+                      UsageCase{"TwoFolders",
+                                {"--program", MAIN10_PATH, "ROOT", "ROOT"},
+                                "give exactly one FOLDER"},
+                      UsageCase{"MissingFolder",
+                                {"--program", MAIN10_PATH, "/nonexistent/runs"},
+                                "'/nonexistent/runs': no such folder"},
+                      UsageCase{"NoRunFolderInside",
+                                {"--program", MAIN10_PATH, "EMPTY"},
+                                "/empty': no subfolder holds an fsm.txt"},
+                      UsageCase{"ZeroJobs",
+                                {"--jobs", "0", "--program", MAIN10_PATH, "ROOT"},
+                                "--jobs '0': not a positive whole number"},
+                      UsageCase{"JobsWithoutNumber",
+                                {"--program", MAIN10_PATH, "--jobs"},
+                                "--jobs needs a number"},
+                      UsageCase{"UnknownOption", {"--fast", "ROOT"}, "unknown option '--fast'"},
+                      UsageCase{"ProgramNotExecutable",
+                                {"--program", "/nonexistent/main10", "ROOT"},
+                                "--program '/nonexistent/main10': not an executable file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
