@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   157,
                                   {0x60cd339a7e9905f3u, 0xa41bdafce2156820u, 0x6c5683d35df89c66u,
                                    0x6c5683d35df89c66u, 0xd6044c203c26b1b9u, 0x550fd270a54b591eu},
-                                  0.014},
+                                  0.0134},
                       ExampleCase{"SunAroundMgB",
                                   "sun_mgb",
                                   "          0\r\n"
