@@ -9,6 +9,8 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 [ -f /usr/include/cerf.h ] || missing+=(libcerf-dev)
+# GNU parallel: scripts/run_folders.sh, which runs many run folders at once, and its test.
+command -v parallel >/dev/null || missing+=(parallel)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq
