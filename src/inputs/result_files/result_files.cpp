@@ -16,9 +16,10 @@ namespace {
 constexpr int RESULT_READ_UNIT = 1;
 
 // Reads the count record and then the sample records of a result file; read_sample reads one
-// sample record from the unit. Returns the count.
+// sample record from the unit. A count below 1 means no sample, as main10 writes the count of
+// an observed spectrum without samples as it stands.
 template <class ReadSample>
-std::int32_t read_sample_records(const std::string& name, ReadSample&& read_sample) {
+void read_sample_records(const std::string& name, ReadSample&& read_sample) {
   require_input_file(name, "; run main10 in this folder first");
   std::int32_t count = 0;
   std::int32_t samples_read = 0;
@@ -27,7 +28,7 @@ std::int32_t read_sample_records(const std::string& name, ReadSample&& read_samp
     OPEN_UNIT(RESULT_READ_UNIT, name);
     READ_LIST(RESULT_READ_UNIT, {count});
     count_read = true;
-    if (count < 0 || count > CAPACITY) return;
+    if (count > CAPACITY) return;
     for (; samples_read < count; ++samples_read) read_sample(RESULT_READ_UNIT);
     CLOSE_UNIT(RESULT_READ_UNIT);
   });
@@ -36,9 +37,9 @@ std::int32_t read_sample_records(const std::string& name, ReadSample&& read_samp
     throw InputError(name + ": " + (end_of_file ? "no sample count in the first record"
                                                 : "the sample count: " + failure->message));
   }
-  if (count < 0 || count > CAPACITY) {
-    throw InputError(name + ": the sample count " + std::to_string(count) + " lies outside 0 to " +
-                     std::to_string(CAPACITY));
+  if (count > CAPACITY) {
+    throw InputError(name + ": the sample count " + std::to_string(count) + " exceeds " +
+                     std::to_string(CAPACITY) + ", the most main10 writes");
   }
   if (end_of_file) {
     throw InputError(name + ": truncated: the file announces " + std::to_string(count) +
@@ -46,7 +47,6 @@ std::int32_t read_sample_records(const std::string& name, ReadSample&& read_samp
                      failure->message + ")");
   }
   if (failure) throw InputError(name + ": " + failure->message);
-  return count;
 }
 
 }  // namespace

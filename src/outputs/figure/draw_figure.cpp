@@ -47,9 +47,11 @@ constexpr double LABEL_ROW_HEIGHT = 1.3;
 constexpr double TITLE_CHARACTER_HEIGHT = 1.2;
 constexpr double CHARACTER_HEIGHT = 1.0;
 constexpr double MODEL_LINE_WIDTH = 2.0;
+constexpr double CONTINUUM_LINE_WIDTH = 1.5;
 constexpr double THIN_LINE_WIDTH = 1.0;
 
-// Fewer samples than this are also drawn as dots, so that sparse or single samples show.
+// Observed samples are also drawn as dots when fewer than this, so that sparse or single
+// samples show; the model and continuum are smooth and stay lines.
 constexpr std::size_t DOTTED_BELOW = 100;
 constexpr int DOT_SYMBOL = 17;  // a filled circle in the PGPLOT symbol set
 
@@ -72,7 +74,7 @@ struct Style {
 };
 constexpr Style OBSERVATION_STYLE{BLACK, GIZA_LS_SOLID, THIN_LINE_WIDTH};
 constexpr Style MODEL_STYLE{MODEL_RED, GIZA_LS_SOLID, MODEL_LINE_WIDTH};
-constexpr Style CONTINUUM_STYLE{CONTINUUM_BLUE, GIZA_LS_DASHED, THIN_LINE_WIDTH};
+constexpr Style CONTINUUM_STYLE{CONTINUUM_BLUE, GIZA_LS_DASHED, CONTINUUM_LINE_WIDTH};
 constexpr Style MARK_STYLE{MARK_GREEN, GIZA_LS_SOLID, THIN_LINE_WIDTH};
 constexpr Style ZERO_STYLE{ZERO_GREY, GIZA_LS_DOTTED, THIN_LINE_WIDTH};
 constexpr Style AXIS_STYLE{BLACK, GIZA_LS_SOLID, THIN_LINE_WIDTH};
@@ -121,10 +123,15 @@ bool starts_like(const std::string& file_name, PictureFormat format) {
   return false;
 }
 
-void series_line(const std::vector<double>& x, const std::vector<double>& y, const Style& style) {
+enum class Samples { LINE, LINE_AND_DOTS };
+
+void series_line(const std::vector<double>& x, const std::vector<double>& y, const Style& style,
+                 Samples samples) {
   use(style);
   giza_line(int(x.size()), x.data(), y.data());
-  if (x.size() < DOTTED_BELOW) giza_points(int(x.size()), x.data(), y.data(), DOT_SYMBOL);
+  if (samples == Samples::LINE_AND_DOTS && x.size() < DOTTED_BELOW) {
+    giza_points(int(x.size()), x.data(), y.data(), DOT_SYMBOL);
+  }
 }
 
 // The length of a text across, and the height of one character, in the given giza units
@@ -242,9 +249,9 @@ void draw_spectrum_panel(const FigureData& data, const std::vector<PlacedMark>& 
   giza_box("BCST", 0, 0, "BCNSTV", 0, 0);
   label_flux_axis(data.flux_label, flux);
 
-  series_line(data.wavelength, data.continuum, CONTINUUM_STYLE);
-  series_line(data.wavelength, data.observation, OBSERVATION_STYLE);
-  series_line(data.wavelength, data.model, MODEL_STYLE);
+  series_line(data.wavelength, data.continuum, CONTINUUM_STYLE, Samples::LINE);
+  series_line(data.wavelength, data.observation, OBSERVATION_STYLE, Samples::LINE_AND_DOTS);
+  series_line(data.wavelength, data.model, MODEL_STYLE, Samples::LINE);
 
   const double world_per_panel = flux.high - flux.low;
   const double tick_bottom = flux.high - TICK_LENGTH * world_per_panel;
@@ -269,7 +276,7 @@ void draw_residual_panel(const FigureData& data) {
   use(ZERO_STYLE);
   giza_move(wave.low, 0);
   giza_draw(wave.high, 0);
-  series_line(data.wavelength, data.residual, OBSERVATION_STYLE);
+  series_line(data.wavelength, data.residual, OBSERVATION_STYLE, Samples::LINE_AND_DOTS);
 }
 
 void draw_title(const std::string& title) {
