@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_files.hpp"
 #include "outputs/figure/figure_data.hpp"
 #include "outputs/figure/picture_format.hpp"
 
@@ -13,7 +14,7 @@ enum class FluxScale { OBSERVED, MODEL };
 
 struct PlotOptions {
   bool help = false;
-  std::string output = "figure.png";
+  std::string output = KEST_FOLDER "figure.png";  // in the run folder
   figure::PictureFormat format = figure::PictureFormat::PNG;
   std::optional<figure::Range> window;  // wavelengths W1 < W2, both drawn
   FluxScale scale = FluxScale::OBSERVED;
