@@ -12,14 +12,21 @@ namespace kest::plot {
 
 namespace {
 
-std::string number_text(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
+// Significant digits: six in the title; seven for a REAL, as main10 writes one; ten for the
+// window's ends as given, so that close ends show apart.
+constexpr int TITLE_DIGITS = 6;
+constexpr int REAL_DIGITS = 7;
+constexpr int WINDOW_DIGITS = 10;
+
+std::string number_text(double v, int digits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*g", digits, v);
   return text;
 }
 
 std::string window_text(const figure::Range& w) {
-  return "--window '" + number_text(w.low) + ":" + number_text(w.high) + "'";
+  return "--window '" + number_text(w.low, WINDOW_DIGITS) + ":" +
+         number_text(w.high, WINDOW_DIGITS) + "'";
 }
 
 std::vector<float> continuum_on_scale(const PlotSources& sources, const PlotInputs& inputs,
@@ -85,8 +92,9 @@ figure::FigureData assemble_figure(const PlotSources& sources, const PlotInputs&
         sources.comparison.begin(), sources.comparison.end(),
         [](const ComparisonRecord& a, const ComparisonRecord& b) { return a.wavelength < b.wavelength; });
     throw InputError(window_text(*window) + ": no sample of " + sources.comparison_name +
-                     " lies in the window; the samples span " + number_text(lowest->wavelength) +
-                     " to " + number_text(highest->wavelength));
+                     " lies in the window; the samples span " +
+                     number_text(lowest->wavelength, REAL_DIGITS) + " to " +
+                     number_text(highest->wavelength, REAL_DIGITS));
   }
 
   figure::FigureData data;
@@ -103,7 +111,7 @@ figure::FigureData assemble_figure(const PlotSources& sources, const PlotInputs&
       window ? *window : figure::Range{data.wavelength.front(), data.wavelength.back()};
   for (const ComponentMark& m : inputs.marks) data.marks.push_back({m.line, m.centre});
 
-  data.title = "observation - model: rms " + number_text(root_mean_square(data.residual)) +
+  data.title = "observation - model: rms " + number_text(root_mean_square(data.residual), TITLE_DIGITS) +
                " over " + std::to_string(data.residual.size()) +
                (data.residual.size() == 1 ? " sample" : " samples");
   data.wavelength_label = "wavelength (\\A)";
