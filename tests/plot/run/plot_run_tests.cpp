@@ -46,11 +46,11 @@ PixelSize ihdr_size(const std::string& png) {
 }
 
 struct PixelCensus {
-  std::size_t total = 0, light = 0, dark = 0, red = 0, blue = 0;
+  std::size_t total = 0, light = 0, dark = 0, red = 0, blue = 0, green = 0;
 };
 
-// Decodes a PNG with libpng and counts light, dark, red (the model) and blue (the continuum)
-// pixels.
+// Decodes a PNG with libpng and counts light, dark, red (the model), blue (the continuum) and
+// green (the component marks) pixels.
 PixelCensus census(const std::string& png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -66,6 +66,7 @@ PixelCensus census(const std::string& png) {
     if (r < 80 && g < 80 && b < 80) ++c.dark;
     if (r > 150 && g < 80 && b < 80) ++c.red;
     if (b > r + 60 && b > g + 40) ++c.blue;
+    if (g > r + 60 && g > b + 30) ++c.green;
   }
   return c;
 }
@@ -111,6 +112,17 @@ TEST(PlotCommand, TheModelScaleAndAWindowDrawTheirSamples) {
   const PixelCensus c = census(png);
   EXPECT_GT(c.light, c.total / 2);
   EXPECT_GT(c.red, 100u);
+}
+
+TEST(PlotCommand, ComponentMarksAreDrawnOnlyInsideTheWindow) {
+  RunFolder folder;
+  run_main10(folder);
+  // The marks lie at 6540.5, 6574.5 and 6576: none between 6500 and 6530, so neither a tick nor
+  // the legend's entry for them; one between 6530 and 6560.
+  ASSERT_EQ(plot(folder, {"--window", "6500:6530", "--output", "none.png"}).exit_status, 0);
+  EXPECT_EQ(census(folder.read("none.png").value_or("")).green, 0u);
+  ASSERT_EQ(plot(folder, {"--window", "6530:6560", "--output", "one.png"}).exit_status, 0);
+  EXPECT_GT(census(folder.read("one.png").value_or("")).green, 20u);
 }
 
 struct FormatCase {
