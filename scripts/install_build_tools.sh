@@ -11,6 +11,8 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/cerf.h ] || missing+=(libcerf-dev)
 # GNU parallel: scripts/run_folders.sh, which runs many run folders at once, and its test.
 command -v parallel >/dev/null || missing+=(parallel)
+[ -f /usr/include/giza.h ] || missing+=(giza-dev)
+[ -f /usr/include/png.h ] || missing+=(libpng-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq

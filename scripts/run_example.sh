@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds main10 and runs it on the shipped example; the results stay in build/example-run.
+# Builds everything, runs main10 on the shipped example and draws its figure with main10-plot;
+# the result files and the figure stay in build/example-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_build_tools.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target main10
+cmake --build build
 rm -rf build/example-run && mkdir -p build/example-run
 cp examples/halpha/* build/example-run/
 status=0
 (cd build/example-run && ../main10) || status=$?
 echo "exit status $status; result files in $(pwd)/build/example-run"
-exit $status
+[ "$status" -eq 0 ] || exit "$status"
+(cd build/example-run && ../main10-plot)
+echo "figure of the model against the observation: $(pwd)/build/example-run/figure.png"

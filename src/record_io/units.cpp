@@ -193,7 +193,7 @@ void OPEN_UNIT_EXISTING(int unit, std::string_view file_name) {
   const std::string_view name = u.name;
   const int fd = ::open(u.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) IO_FAILURE("F6416", "OPEN", name, "the file does not exist");
+    if (errno == ENOENT) IO_FAILURE("F6416", "OPEN", name, "no such file");
     fail_open(name, errno);
   }
   struct stat st;

@@ -1,0 +1,129 @@
+#include "commands/plot/plot_options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "inputs/result_files/input_error.hpp"
+
+namespace kest::plot {
+
+namespace {
+
+[[noreturn]] void bad_value(std::string_view option, std::string_view value, std::string_view problem) {
+  throw InputError(std::string(option) + " '" + std::string(value) + "': " + std::string(problem));
+}
+
+// The whole text as a number of type T, or nothing.
+template <class T>
+std::optional<T> number(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+figure::Range parse_window(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  const auto low = number<double>(value.substr(0, colon));
+  const auto high = colon == std::string_view::npos ? std::nullopt : number<double>(value.substr(colon + 1));
+  if (!low || !high || !std::isfinite(*low) || !std::isfinite(*high)) {
+    bad_value("--window", value, "expected W1:W2, two wavelengths in Angstrom");
+  }
+  if (!(*low < *high)) bad_value("--window", value, "W1 must be less than W2");
+  return {*low, *high};
+}
+
+FluxScale parse_scale(std::string_view value) {
+  if (value == "observed") return FluxScale::OBSERVED;
+  if (value == "model") return FluxScale::MODEL;
+  bad_value("--scale", value, "expected observed or model");
+}
+
+figure::PictureSize parse_size(std::string_view value) {
+  const std::size_t x = value.find('x');
+  const auto width = number<int>(value.substr(0, x));
+  const auto height = x == std::string_view::npos ? std::nullopt : number<int>(value.substr(x + 1));
+  if (!width || !height) bad_value("--size", value, "expected WIDTHxHEIGHT in pixels, such as 1200x800");
+  for (int side : {*width, *height}) {
+    if (side < SMALLEST_SIDE || side > LARGEST_SIDE) {
+      bad_value("--size", value, "each side must lie between " + std::to_string(SMALLEST_SIDE) +
+                                     " and " + std::to_string(LARGEST_SIDE) + " pixels");
+    }
+  }
+  return {*width, *height};
+}
+
+figure::PictureFormat parse_format(std::string_view output) {
+  const auto format = figure::picture_format_of(output);
+  if (!format) bad_value("--output", output, "the name must end in .png, .pdf or .svg");
+  return *format;
+}
+
+}  // namespace
+
+PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
+  PlotOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument.size() > 1 && argument[0] == '-' && argument.rfind("--", 0) != 0) {
+      throw InputError("unknown option '" + arguments[i] + "' (see --help)");
+    }
+    if (argument.rfind("--", 0) != 0) throw InputError("unexpected argument '" + arguments[i] + "'");
+    // "--name value" or "--name=value".
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    if (name != "--output" && name != "--window" && name != "--scale" && name != "--size") {
+      throw InputError("unknown option '" + std::string(name) + "' (see --help)");
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      throw InputError(std::string(name) + ": a value is missing");
+    }
+    if (name == "--output") {
+      options.format = parse_format(value);
+      options.output = value;
+    } else if (name == "--window") {
+      options.window = parse_window(value);
+    } else if (name == "--scale") {
+      options.scale = parse_scale(value);
+    } else {
+      options.size = parse_size(value);
+    }
+  }
+  return options;
+}
+
+std::string plot_usage() {
+  return "Usage: main10-plot [--output FILE] [--window W1:W2] [--scale observed|model]\n"
+         "                   [--size WIDTHxHEIGHT] [--help]\n"
+         "\n"
+         "Run in a folder after main10. Draws the observation, the model and the continuum\n"
+         "against wavelength, the residual observation - model below them, and a tick with the\n"
+         "LINE number at the centre (WAVE0 + SHIFT) of every component main10 applied.\n"
+         "Reads RDF.txt (observed scale) or RDF1.txt (model flux scale), continum.txt, fsm.txt\n"
+         "and qdqd.txt; changes none of them.\n"
+         "\n"
+         "  --output FILE        the picture; its extension chooses the format: .png, .pdf or\n"
+         "                       .svg (default figure.png)\n"
+         "  --window W1:W2       draw only the samples from wavelength W1 to W2 (Angstrom)\n"
+         "  --scale observed     flux on the observed intensity scale of RDF.txt (default)\n"
+         "  --scale model        flux on the model flux scale of RDF1.txt\n"
+         "  --size WIDTHxHEIGHT  picture size in pixels, each side " +
+         std::to_string(SMALLEST_SIDE) + " to " + std::to_string(LARGEST_SIDE) +
+         " (default 1200x800)\n"
+         "  --help               show this text\n"
+         "\n"
+         "Exit status: 0 when the picture is written, 2 for a bad argument or input file,\n"
+         "1 when the picture cannot be written. No picture file is left after an error.\n";
+}
+
+}  // namespace kest::plot

@@ -1,0 +1,26 @@
+#pragma once
+// What the figure takes from a run's input files: the centre of every component that main10
+// applies, and the calibration that carries model flux to the observed scale.
+#include <cstdint>
+#include <vector>
+
+namespace kest::plot {
+
+// A component main10 applies and shows as "LINE n": its LINE number and its centre
+// SHIFT + WAVE0, formed as a REAL.
+struct ComponentMark {
+  std::int32_t line;
+  float centre;
+};
+
+struct PlotInputs {
+  std::vector<ComponentMark> marks;
+  float FREF2, QREF2, QPERF;
+};
+
+// Reads fsm.txt (with disc-line.dat for disc modes "1" and "2") and qdqd.txt of the current
+// folder. Throws InputError naming the file when one is missing or cannot be read; creates and
+// changes nothing.
+PlotInputs read_plot_inputs();
+
+}  // namespace kest::plot

@@ -1,0 +1,50 @@
+// Reading result files back: values as written by main10's list-directed records. The refusals
+// of bad files are tested on the real command (tests/plot/run).
+#include <gtest/gtest.h>
+
+#include "inputs/result_files/input_error.hpp"
+#include "inputs/result_files/result_files.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace kest {
+namespace {
+
+using testing::TemporaryFolder;
+
+TEST(ResultFiles, ComparisonRecordsInFileOrder) {
+  TemporaryFolder folder;
+  folder.write("RDF.txt",
+               "           2\r\n"
+               "    6600.000000        1.000000    5.000000E-01   -5.000000E-01\r\n"
+               "    6500.000000        1.000000        1.000000    0.000000E+00\r\n");
+  const std::vector<ComparisonRecord> r = read_comparison_file(folder.file("RDF.txt"));
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].wavelength, 6600.0f);
+  EXPECT_EQ(r[0].model, 1.0f);
+  EXPECT_EQ(r[0].observation, 0.5f);
+  EXPECT_EQ(r[0].difference, -0.5f);
+  EXPECT_EQ(r[1].wavelength, 6500.0f);
+}
+
+TEST(ResultFiles, ContinuumValuesAndCountsBelowOne) {
+  TemporaryFolder folder;
+  folder.write("continum.txt", "           3\r\n    1.000000\r\n    2.500000E-01\r\n   -3.000000\r\n");
+  EXPECT_EQ(read_continuum_file(folder.file("continum.txt")), (std::vector<float>{1.0f, 0.25f, -3.0f}));
+  // main10 writes the count of a spectrum without samples as it stands, also below zero.
+  folder.write("continum.txt", "          -5\r\n");
+  EXPECT_TRUE(read_continuum_file(folder.file("continum.txt")).empty());
+}
+
+TEST(ResultFiles, AMissingFileIsReportedAndNotCreated) {
+  TemporaryFolder folder;
+  try {
+    read_comparison_file(folder.file("RDF1.txt"));
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), folder.file("RDF1.txt") + ": no such file; run main10 in this folder first");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+}  // namespace
+}  // namespace kest

@@ -1,0 +1,72 @@
+// The marks and the calibration read from fsm.txt and qdqd.txt of the current folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "commands/plot/run_inputs.hpp"
+#include "plot/plot_fixture.hpp"
+#include "support/whole_run.hpp"
+
+namespace kest::plot {
+
+// Found by argument-dependent lookup from GoogleTest's comparisons and printing.
+bool operator==(const ComponentMark& a, const ComponentMark& b) {
+  return a.line == b.line && a.centre == b.centre;
+}
+void PrintTo(const ComponentMark& m, std::ostream* os) { *os << "LINE " << m.line << " at " << m.centre; }
+
+namespace {
+
+using testing::Inputs;
+using testing::RunFolder;
+
+// The current folder switched to a run folder while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const RunFolder& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder.path());
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST(RunInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
+  RunFolder folder;
+  testing::plot_fixture().write_to(folder);
+  InFolder in(folder);
+  const PlotInputs p = read_plot_inputs();
+  // The skipped record 2 keeps its count; record 4 keeps WAVE0 of record 3; the list ends at
+  // record 5.
+  EXPECT_EQ(p.marks, (std::vector<ComponentMark>{{1, 6540.5f}, {3, 6574.5f}, {4, 6576.0f}}));
+  EXPECT_EQ(p.FREF2, 1.0f);
+  EXPECT_EQ(p.QREF2, 100.0f);
+  EXPECT_EQ(p.QPERF, 200.0f);
+}
+
+TEST(RunInputs, TheCentreIsShiftPlusRestWavelengthAsAReal) {
+  RunFolder folder;
+  Inputs inputs = testing::plot_fixture();
+  // 0.1 + 6562.8 in double is 6562.9000000954..., which rounds to the REAL 6562.89990234375.
+  inputs.fsm = inputs.fsm.substr(0, inputs.fsm.find("A G x")) + "E G x 1.0 0.0 0.1 0.1 0.0 0.1 x 6562.8 0.0 0.0\r\n";
+  inputs.write_to(folder);
+  InFolder in(folder);
+  const PlotInputs p = read_plot_inputs();
+  ASSERT_EQ(p.marks.size(), 1u);
+  EXPECT_EQ(p.marks[0].centre, float(double(0.1f) + double(6562.8f)));
+}
+
+TEST(RunInputs, DiscModeHeadersAreReadWithTheirTable) {
+  RunFolder folder;
+  Inputs inputs = testing::plot_fixture();
+  const std::size_t mode = inputs.fsm.find("\r\n0\r\n") + 2;
+  inputs.fsm.replace(mode, 1, "2\r\n0 0.0 0.0\r\n0.0 1.0\r\ncomment\r\ncomment");
+  inputs.disc = "2\r\n-1.0 0.0\r\n1.0 0.0\r\n";
+  inputs.write_to(folder);
+  InFolder in(folder);
+  EXPECT_EQ(read_plot_inputs().marks.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kest::plot
