@@ -1,0 +1,47 @@
+#include "inputs/spectra/spectrum_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace kest::spectra {
+
+namespace {
+
+// Every FITS file starts with this keyword and value indicator in its first 80-byte card.
+constexpr std::string_view FITS_START = "SIMPLE  =";
+
+std::ifstream open_or_throw(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw SpectrumError("is a folder, not a spectrum file");
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw SpectrumError(std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "unknown error"));
+  }
+  return in;
+}
+
+}  // namespace
+
+SpectrumFormat spectrum_format(const std::string& path) {
+  std::ifstream in = open_or_throw(path);
+  char start[FITS_START.size()] = {};
+  in.read(start, sizeof start);
+  const bool fits = in.gcount() == static_cast<std::streamsize>(sizeof start) &&
+                    std::string_view(start, sizeof start) == FITS_START;
+  return fits ? SpectrumFormat::fits : SpectrumFormat::text;
+}
+
+Spectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns) {
+  if (spectrum_format(path) == SpectrumFormat::fits) return read_fits_spectrum(path, rows);
+  std::ifstream in = open_or_throw(path);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw SpectrumError("cannot read the file");
+  return read_text_spectrum(bytes, columns);
+}
+
+}  // namespace kest::spectra
