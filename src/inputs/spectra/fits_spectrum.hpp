@@ -10,10 +10,10 @@ namespace kest::spectra {
 
 struct FitsRows {
   // The row of a two-dimensional array that holds the spectrum, counted from 1 (default 1).
-  std::optional<long> spectrum;
+  std::optional<long> spectrum{};
   // The row of 1-sigma uncertainties, counted from 1. Default: the row whose ARRAYn keyword
   // says 'ERROR' (as SDSS spectra have), else none.
-  std::optional<long> uncertainty;
+  std::optional<long> uncertainty{};
 };
 
 // Throws SpectrumError (message without the file name) when the file cannot be read as asked.

@@ -13,7 +13,7 @@ namespace kest::spectra {
 struct TextColumns {
   int wavelength = 1;
   int flux = 2;
-  std::optional<int> uncertainty;
+  std::optional<int> uncertainty{};
 };
 
 // Reads the table in `bytes` (the whole file). Throws SpectrumError (message without the file

@@ -12,12 +12,12 @@ namespace kest::spectra {
 
 // The header keywords that bear on the wavelength axis, as found (absent when missing).
 struct AxisKeywords {
-  std::optional<double> crval1, cdelt1, cd1_1, crpix1;
-  std::optional<double> dc_flag;
-  std::optional<double> coeff0, coeff1;  // SDSS: log10 wavelength of pixel 1, step
-  std::optional<double> w0, wpc;         // old IRAF: start and step
-  std::optional<std::string> ctype1, cunit1, disptype;
-  std::optional<std::string> wat0, wat1;  // IRAF WAT0_nnn and WAT1_nnn, joined
+  std::optional<double> crval1{}, cdelt1{}, cd1_1{}, crpix1{};
+  std::optional<double> dc_flag{};
+  std::optional<double> coeff0{}, coeff1{};  // SDSS: log10 wavelength of pixel 1, step
+  std::optional<double> w0{}, wpc{};         // old IRAF: start and step
+  std::optional<std::string> ctype1{}, cunit1{}, disptype{};
+  std::optional<std::string> wat0{}, wat1{};  // IRAF WAT0_nnn and WAT1_nnn, joined
 };
 
 struct WavelengthAxis {

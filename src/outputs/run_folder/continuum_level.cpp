@@ -51,17 +51,26 @@ double clipped_median(const std::vector<double>& all) {
   return center;
 }
 
-bool usable(double level) { return level >= std::numeric_limits<float>::min(); }
+// A level below this fraction of the largest absolute flux is no continuum: lines ten thousand
+// times their continuum belong to an emission-line spectrum on a zero continuum (a template, a
+// continuum-subtracted spectrum) whose level is a trace of noise. It also keeps the flux pixels
+// of RDF2.txt (100 per model flux unit) far inside the INTEGER range.
+constexpr double SMALLEST_LEVEL_OF_LARGEST_FLUX = 1e-4;
+
+// Positive, a normal float (so that 1 / level is finite in single precision), and not a trace.
+bool usable(double level, double largest) {
+  return level >= std::numeric_limits<float>::min() && level >= SMALLEST_LEVEL_OF_LARGEST_FLUX * largest;
+}
 
 }  // namespace
 
 ContinuumLevel continuum_level(const std::vector<float>& fluxes) {
   const std::vector<double> all(fluxes.begin(), fluxes.end());
-  const double level = clipped_median(all);
-  if (usable(level)) return {static_cast<float>(level), ContinuumLevel::Method::clipped_median};
   double largest = 0.0;
   for (double v : all) largest = std::max(largest, std::fabs(v));
-  if (usable(largest)) return {static_cast<float>(largest), ContinuumLevel::Method::largest_absolute_flux};
+  const double level = clipped_median(all);
+  if (usable(level, largest)) return {static_cast<float>(level), ContinuumLevel::Method::clipped_median};
+  if (usable(largest, largest)) return {static_cast<float>(largest), ContinuumLevel::Method::largest_absolute_flux};
   return {1.0f, ContinuumLevel::Method::unit};
 }
 

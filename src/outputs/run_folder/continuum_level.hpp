@@ -8,11 +8,15 @@
 // change. The clipping is harder below than above because the samples to shed are mostly
 // absorption lines, which lie below the continuum, while noise reaches both sides; emission
 // lines and cosmic-ray hits above m + 3 s are shed as well. On pure Gaussian noise the level
-// lies within a few hundredths of the noise sigma above the true continuum.
+// lies a few hundredths of the noise sigma above the true continuum. The shallow wings of
+// absorption lines survive the clipping: where lines cover a quarter of the samples the level
+// lies within about 0.1 noise sigma of the continuum, where their wings cover every sample up
+// to about 0.6 sigma below it; emission wings raise it by about 0.3 sigma.
 //
-// A spectrum without a positive level (an emission-line spectrum on a zero continuum, a
-// continuum-subtracted spectrum) gets the largest absolute flux instead, so that the data lie
-// within model fluxes -1 to 1; a spectrum of zeros gets 1.
+// A spectrum without a positive level, or with a level below 1/10000 of its largest absolute
+// flux (an emission-line spectrum on a zero continuum, a continuum-subtracted spectrum), gets
+// the largest absolute flux instead, so that the data lie within model fluxes -1 to 1; a
+// spectrum of zeros gets 1.
 #include <vector>
 
 namespace kest::run_folder {
