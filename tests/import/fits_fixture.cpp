@@ -12,7 +12,13 @@ void write_fits(const std::string& path, const std::vector<long>& axes, const st
   std::remove(path.c_str());
   fitsfile* file = nullptr;
   int status = 0;
-  fits_create_diskfile(&file, path.c_str(), &status);
+  // CFITSIO compresses a file whose name ends in ".gz" with gzip when it closes it.
+  const bool gzip = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+  if (gzip) {
+    fits_create_file(&file, path.c_str(), &status);
+  } else {
+    fits_create_diskfile(&file, path.c_str(), &status);
+  }
   std::vector<long> sizes = axes;
   fits_create_img(file, FLOAT_IMG, static_cast<int>(sizes.size()), sizes.data(), &status);
   for (const FitsKeyword& k : keywords) {

@@ -13,7 +13,8 @@ struct FitsKeyword {
 };
 
 // Writes `path` (replacing it) with a primary array of the given axes and the values in FITS
-// order (first axis fastest). Throws std::runtime_error when CFITSIO fails.
+// order (first axis fastest); gzip-compressed when the name ends in ".gz". Throws
+// std::runtime_error when CFITSIO fails.
 void write_fits(const std::string& path, const std::vector<long>& axes, const std::vector<float>& values,
                 const std::vector<FitsKeyword>& keywords);
 

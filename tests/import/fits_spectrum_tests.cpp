@@ -166,6 +166,17 @@ TEST(FitsSpectrum, RefusesBrokenFiles) {
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   folder.write("cut.fits", bytes.substr(0, 2880 + 1000));
   folder.write("fake.fits", "SIMPLE  = nonsense\n");
+  // A header that claims 2e9 samples and holds none: refused at the end of the file, without
+  // asking for the memory it claims.
+  std::string huge;
+  for (const char* card : {"SIMPLE  =                    T", "BITPIX  =                  -32", "NAXIS   =                    1",
+                           "NAXIS1  =           2000000000", "CRVAL1  =               3000.0", "CDELT1  =                  1.0",
+                           "END"}) {
+    huge += std::string(card) + std::string(80 - std::string(card).size(), ' ');
+  }
+  huge.resize(2880, ' ');
+  folder.write("huge.fits", huge);
+  EXPECT_EQ(refusal(folder.file("huge.fits")), "cannot read row 1 of the primary array (error reading from FITS file)");
   EXPECT_EQ(refusal(folder.file("cut.fits")), "not a FITS file that can be read (error reading from FITS file)");
   EXPECT_EQ(refusal(folder.file("fake.fits")).rfind("not a FITS file that can be read (", 0), 0u)
       << refusal(folder.file("fake.fits"));
@@ -192,6 +203,11 @@ TEST(SpectrumFile, TellsFitsFromTextByTheFirstCard) {
   TemporaryFolder folder;
   folder.write("table.txt", "6500 1\n6501 2\n");
   folder.write("simple.txt", "SIMPLE table\n");
+  write_fits(folder.file("packed.fits.gz"), {3}, {1, 2, 3}, LINEAR_AXIS);
+  std::ifstream packed(folder.file("packed.fits.gz"), std::ios::binary);
+  ASSERT_EQ(packed.get(), 0x1f);  // gzip indeed
+  EXPECT_EQ(spectrum_format(folder.file("packed.fits.gz")), SpectrumFormat::fits);
+  EXPECT_EQ(read_spectrum(folder.file("packed.fits.gz"), {}, {}).wavelengths, (std::vector<double>{6500.0, 6500.5, 6501.0}));
   EXPECT_EQ(spectrum_format(fits_file("sx1.fits")), SpectrumFormat::fits);
   EXPECT_EQ(spectrum_format(folder.file("table.txt")), SpectrumFormat::text);
   EXPECT_EQ(spectrum_format(folder.file("simple.txt")), SpectrumFormat::text);

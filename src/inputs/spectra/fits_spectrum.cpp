@@ -19,6 +19,8 @@ namespace {
 // The largest number of axes CFITSIO is asked about; FITS allows up to 999, a spectrum has one or
 // two, so three tell enough.
 constexpr int AXES_ASKED = 3;
+// Pixels read from the file at a time: 8 MB of doubles.
+constexpr long PIXELS_PER_READ = 1L << 20;
 
 std::string cfitsio_text(int status) {
   char text[FLEN_STATUS] = {};
@@ -121,17 +123,25 @@ class FitsFile {
     return std::vector<long>(sizes, sizes + naxis);
   }
 
-  // Row `row` (from 1) of the primary array as doubles; undefined pixels become NaN.
+  // Row `row` (from 1) of the primary array as doubles; undefined pixels become NaN. Read in
+  // pieces, so that a header claiming more data than the file holds fails at the end of the file
+  // rather than asking for the memory it claims.
   std::vector<double> row(long row, long length) const {
-    std::vector<double> values(static_cast<std::size_t>(length));
-    long first[2] = {1, row};
+    std::vector<double> values;
     double undefined = std::numeric_limits<double>::quiet_NaN();
-    int any_undefined = 0, status = 0;
-    fits_read_pix(file_, TDOUBLE, first, length, &undefined, values.data(), &any_undefined, &status);
-    if (status != 0) {
-      fits_clear_errmsg();
-      throw SpectrumError("cannot read row " + std::to_string(row) + " of the primary array (" +
-                          cfitsio_text(status) + ")");
+    for (long read = 0; read < length;) {
+      const long count = std::min(PIXELS_PER_READ, length - read);
+      const std::size_t done = values.size();
+      values.resize(done + static_cast<std::size_t>(count));
+      long first[2] = {read + 1, row};
+      read += count;
+      int any_undefined = 0, status = 0;
+      fits_read_pix(file_, TDOUBLE, first, count, &undefined, values.data() + done, &any_undefined, &status);
+      if (status != 0) {
+        fits_clear_errmsg();
+        throw SpectrumError("cannot read row " + std::to_string(row) + " of the primary array (" +
+                            cfitsio_text(status) + ")");
+      }
     }
     return values;
   }
@@ -217,6 +227,7 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
   spectrum.convention_text = axis.description;
   spectrum.disagreements = axis.disagreements;
   spectrum.vacuum = says_vacuum(fits);
+  spectrum.fluxes = fits.row(spectrum_row, length);
   spectrum.wavelengths.reserve(static_cast<std::size_t>(length));
   for (long p = 1; p <= length; ++p) {
     const double w = axis.wavelength(p);
@@ -226,7 +237,6 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
     }
     spectrum.wavelengths.push_back(w);
   }
-  spectrum.fluxes = fits.row(spectrum_row, length);
   if (row_count > 1) {
     spectrum.origin = "row " + std::to_string(spectrum_row) + " of " + std::to_string(row_count) +
                       row_name(fits, spectrum_row);

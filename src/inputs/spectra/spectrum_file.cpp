@@ -13,6 +13,8 @@ namespace {
 
 // Every FITS file starts with this keyword and value indicator in its first 80-byte card.
 constexpr std::string_view FITS_START = "SIMPLE  =";
+// The first two bytes of a gzip file; CFITSIO reads gzip-compressed FITS files (".fits.gz").
+constexpr std::string_view GZIP_START = "\x1f\x8b";
 
 std::ifstream open_or_throw(const std::string& path) {
   std::error_code ignored;
@@ -31,8 +33,8 @@ SpectrumFormat spectrum_format(const std::string& path) {
   std::ifstream in = open_or_throw(path);
   char start[FITS_START.size()] = {};
   in.read(start, sizeof start);
-  const bool fits = in.gcount() == static_cast<std::streamsize>(sizeof start) &&
-                    std::string_view(start, sizeof start) == FITS_START;
+  const std::string_view read(start, static_cast<std::size_t>(in.gcount()));
+  const bool fits = read == FITS_START || read.substr(0, GZIP_START.size()) == GZIP_START;
   return fits ? SpectrumFormat::fits : SpectrumFormat::text;
 }
 

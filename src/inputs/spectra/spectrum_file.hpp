@@ -10,7 +10,8 @@ namespace kest::spectra {
 
 enum class SpectrumFormat { fits, text };
 
-// FITS when the file starts as every FITS file does ("SIMPLE  =" in its first card), else text.
+// FITS when the file starts as every FITS file does ("SIMPLE  =" in its first card) or is
+// gzip-compressed (CFITSIO reads such files), else text.
 // Throws SpectrumError when the file cannot be opened.
 SpectrumFormat spectrum_format(const std::string& path);
 
