@@ -231,6 +231,28 @@ TEST(ImportRun, TextTableWithUncertaintiesAndSamplesLeftOut) {
   EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n6500 1.5 0.1\n6501.5 0.75 0.125\n6502 1.0000001 0.001\n");
 }
 
+TEST(ImportRun, VacuumTextTableConvertedToAir) {
+  RunFolder folder;
+  // H-alpha and [N II] 6583 in vacuum (air 6562.80 and 6583.45), and a sample in the ultraviolet
+  // where air wavelengths are not used.
+  folder.write("lines.txt", "1500 1\n6564.61 2\n6585.27 3\n");
+  const RunResult r = folder.run({"lines.txt", "--vacuum", "--air"}, IMPORT);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.errors,
+            "main10-import: lines.txt: wavelengths from text column 1, fluxes from column 2\n"
+            "main10-import: wrote 2 samples to FDftn.txt (3 read; left out 1: 1 below 2000 A in vacuum, where air "
+            "wavelengths are not used); vacuum wavelengths converted to air (Morton 2000)\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0\n6562.797 2\n6583.4517 3\n");
+
+  // Without --vacuum the table is taken as air: --air changes nothing and says so.
+  const RunResult unmarked = folder.run({"lines.txt", "--air", "--force"}, IMPORT);
+  EXPECT_EQ(unmarked.exit_status, 0);
+  EXPECT_EQ(lines_of(unmarked.errors)[1],
+            "main10-import: wrote 3 samples to FDftn.txt (3 read, none left out); no conversion to air: the "
+            "wavelengths are not marked as vacuum (--vacuum marks them)");
+  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n1500 1\n6564.61 2\n6585.27 3\n");
+}
+
 TEST(ImportRun, ReplacesOnlyWithForce) {
   RunFolder folder;
   folder.write("FDftn.txt", "the user's own\n");

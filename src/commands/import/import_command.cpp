@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "commands/import/import_options.hpp"
+#include "inputs/spectra/air_wavelength.hpp"
 #include "inputs/spectra/spectrum_file.hpp"
 #include "outputs/run_folder/continuum_level.hpp"
 #include "outputs/run_folder/folder_writer.hpp"
@@ -57,11 +58,14 @@ std::string counts_line(const ImportOptions& options, const spectra::Spectrum& s
     line += ", none left out";
   } else {
     line += "; left out " + std::to_string(c.left_out()) + ":";
+    const std::string below_air_limit =
+        "below " + std::to_string(static_cast<int>(spectra::AIR_WAVELENGTH_LOWER_LIMIT)) +
+        " A in vacuum, where air wavelengths are not used";
     const std::pair<std::size_t, const char*> reasons[] = {
         {c.flux_not_finite, "with a flux that is not a finite number"},
         {c.uncertainty_not_positive, "with a zero, negative or non-finite uncertainty"},
         {c.wavelength_not_finite, "with a wavelength that is not a finite number"},
-        {c.below_air_limit, "below 2000 A in vacuum, where air wavelengths are not used"},
+        {c.below_air_limit, below_air_limit.c_str()},
     };
     bool first = true;
     for (const auto& [count, reason] : reasons) {
@@ -71,16 +75,6 @@ std::string counts_line(const ImportOptions& options, const spectra::Spectrum& s
     }
   }
   return line + "); " + air_phrase(options, spectrum, selection);
-}
-
-const char* level_origin(run_folder::ContinuumLevel::Method method) {
-  switch (method) {
-    case run_folder::ContinuumLevel::Method::clipped_median: return "the sigma-clipped median of the fluxes";
-    case run_folder::ContinuumLevel::Method::largest_absolute_flux:
-      return "the largest absolute flux, as the spectrum has no positive continuum level";
-    case run_folder::ContinuumLevel::Method::unit: return "as all fluxes are 0";
-  }
-  return "";
 }
 
 int import(const ImportOptions& options, std::ostream& err) {
@@ -130,7 +124,7 @@ int import(const ImportOptions& options, std::ostream& err) {
   err << counts_line(options, spectrum, selection, folder / "FDftn.txt") << "\n";
   if (options.init) {
     err << PROGRAM << "wrote " << (folder / "fsm.txt").string() << ", qdqd.txt and VoigtFtn.txt: model flux 1 is "
-        << run_folder::real_text(level.value) << ", " << level_origin(level.method) << "\n";
+        << run_folder::real_text(level.value) << ", " << run_folder::describe(level.method) << "\n";
   }
   return EXIT_DONE;
 }

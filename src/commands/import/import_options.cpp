@@ -123,6 +123,7 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
 }
 
 std::string import_usage() {
+  const std::string most = std::to_string(spectra::MAIN10_MAX_SAMPLES);
   return "Usage: main10-import SPECTRUM [--folder DIR] [--row N] [--columns WAVE,FLUX[,SIGMA]]\n"
          "                     [--error-row N] [--window W1:W2] [--vacuum] [--air] [--init]\n"
          "                     [--force] [--help]\n"
@@ -140,7 +141,7 @@ std::string import_usage() {
          "                     'ERROR' by an ARRAYn keyword, as in SDSS spectra)\n"
          "  --columns W,F[,S]  text: the columns of wavelength, flux and uncertainty, counted from 1\n"
          "                     (default 1,2: no uncertainty)\n"
-         "  --window W1:W2     keep the samples from W1 to W2 Angstrom (main10 takes at most 10000)\n"
+         "  --window W1:W2     keep the samples from W1 to W2 Angstrom (main10 takes at most " + most + ")\n"
          "  --vacuum           the wavelengths are in vacuum (FITS: also said by VACUUM = T)\n"
          "  --air              convert vacuum wavelengths to air (Morton 2000); the window then\n"
          "                     applies to the air wavelengths\n"

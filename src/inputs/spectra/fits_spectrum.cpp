@@ -3,13 +3,13 @@
 #include <fitsio.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "inputs/spectra/keyword_text.hpp"
 #include "inputs/spectra/wavelength_axis.hpp"
 
 namespace kest::spectra {
@@ -25,14 +25,6 @@ constexpr long PIXELS_PER_READ = 1L << 20;
 std::string cfitsio_text(int status) {
   char text[FLEN_STATUS] = {};
   fits_get_errstatus(status, text);
-  return text;
-}
-
-std::string lower_trimmed(std::string text) {
-  const auto first = text.find_first_not_of(' ');
-  text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -179,7 +171,7 @@ std::string row_name(const FitsFile& fits, long row) {
 std::optional<long> row_named_error(const FitsFile& fits, long rows, long spectrum_row) {
   for (long r = 1; r <= rows; ++r) {
     const auto name = fits.text(("ARRAY" + std::to_string(r)).c_str());
-    if (r != spectrum_row && name && lower_trimmed(*name) == "error") return r;
+    if (r != spectrum_row && name && lower_case(without_padding(*name)) == "error") return r;
   }
   return std::nullopt;
 }
@@ -194,7 +186,7 @@ void check_row(long row, long rows, const char* what) {
 bool says_vacuum(const FitsFile& fits) {
   if (fits.logical("VACUUM").value_or(false)) return true;
   const auto air_or_vacuum = fits.text("AIRORVAC");
-  return air_or_vacuum && lower_trimmed(*air_or_vacuum).rfind("vac", 0) == 0;
+  return air_or_vacuum && lower_case(without_padding(*air_or_vacuum)).rfind("vac", 0) == 0;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "inputs/spectra/wavelength_axis.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <sstream>
+
+#include "inputs/spectra/keyword_text.hpp"
 
 namespace kest::spectra {
 
@@ -17,18 +18,6 @@ bool same_value(double a, double b) {
   return std::fabs(a - b) <= SAME_VALUE_RELATIVE * std::max(std::fabs(a), std::fabs(b));
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string number_text(double v) {
   std::ostringstream out;
   out.precision(15);
@@ -39,7 +28,7 @@ std::string number_text(double v) {
 // The value of "name=value" inside an IRAF WAT text ("wtype=linear label=Wavelength ...").
 std::optional<std::string> wat_attribute(const std::optional<std::string>& wat, const std::string& name) {
   if (!wat) return std::nullopt;
-  const std::string text = lower(*wat);
+  const std::string text = lower_case(*wat);
   const std::string key = name + "=";
   std::size_t at = 0;
   while ((at = text.find(key, at)) != std::string::npos) {
@@ -68,8 +57,8 @@ double angstroms_per_unit(const AxisKeywords& k, std::string& note) {
   std::string source;
   std::optional<std::string> unit;
   if (k.cunit1) {
-    unit = lower(trimmed(*k.cunit1));
-    source = "CUNIT1 = '" + trimmed(*k.cunit1) + "'";
+    unit = lower_case(without_padding(*k.cunit1));
+    source = "CUNIT1 = '" + without_padding(*k.cunit1) + "'";
   } else if (auto wat_units = wat_attribute(k.wat1, "units")) {
     unit = *wat_units;
     source = "WAT1_001 units=" + *wat_units;
@@ -91,18 +80,18 @@ void note_descriptive_disagreements(const AxisKeywords& k, bool log10_axis,
     const bool says_log = wtype->find("log") != std::string::npos;
     if (says_log != log10_axis) notes.push_back("WAT1_001 says wtype=" + *wtype);
   }
-  if (k.disptype && !log10_axis && lower(*k.disptype).find("log") != std::string::npos) {
-    notes.push_back("DISPTYPE = '" + trimmed(*k.disptype) + "' says log-linear");
+  if (k.disptype && !log10_axis && lower_case(*k.disptype).find("log") != std::string::npos) {
+    notes.push_back("DISPTYPE = '" + without_padding(*k.disptype) + "' says log-linear");
   }
-  if (k.ctype1 && !log10_axis && lower(*k.ctype1).find("log") != std::string::npos) {
-    notes.push_back("CTYPE1 = '" + trimmed(*k.ctype1) + "' says logarithmic");
+  if (k.ctype1 && !log10_axis && lower_case(*k.ctype1).find("log") != std::string::npos) {
+    notes.push_back("CTYPE1 = '" + without_padding(*k.ctype1) + "' says logarithmic");
   }
 }
 
 // CTYPE1 of the form 'WAVE-XXX' names a non-linear algorithm of the FITS standard.
 bool names_nonlinear_algorithm(const std::optional<std::string>& ctype1) {
   if (!ctype1) return false;
-  const std::string t = trimmed(*ctype1);
+  const std::string t = without_padding(*ctype1);
   const auto dash = t.find('-');
   return dash != std::string::npos && t.find_first_not_of('-', dash) != std::string::npos;
 }
@@ -171,7 +160,7 @@ WavelengthAxis choose_wavelength_axis(const AxisKeywords& k) {
       throw AxisError("DC-FLAG = " + number_text(*k.dc_flag) +
                       ": the spectrum has no dispersion solution (0 linear, 1 log-linear)");
     } else if (!k.dc_flag && names_nonlinear_algorithm(k.ctype1)) {
-      throw AxisError("CTYPE1 = '" + trimmed(*k.ctype1) +
+      throw AxisError("CTYPE1 = '" + without_padding(*k.ctype1) +
                       "': this non-linear axis of the FITS standard is not read");
     }
     axis.convention = axis.log10_axis ? WavelengthConvention::log_linear : WavelengthConvention::linear;

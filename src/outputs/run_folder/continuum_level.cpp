@@ -74,4 +74,14 @@ ContinuumLevel continuum_level(const std::vector<float>& fluxes) {
   return {1.0f, ContinuumLevel::Method::unit};
 }
 
+const char* describe(ContinuumLevel::Method method) {
+  switch (method) {
+    case ContinuumLevel::Method::clipped_median: return "the sigma-clipped median of the fluxes";
+    case ContinuumLevel::Method::largest_absolute_flux:
+      return "the largest absolute flux, as the spectrum has no positive continuum level";
+    case ContinuumLevel::Method::unit: return "a stand-in, as all fluxes are 0";
+  }
+  return "";
+}
+
 }  // namespace kest::run_folder

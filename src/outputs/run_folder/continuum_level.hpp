@@ -30,4 +30,7 @@ struct ContinuumLevel {
 // `fluxes` are finite; at least one.
 ContinuumLevel continuum_level(const std::vector<float>& fluxes);
 
+// What the level is, such as "the sigma-clipped median of the fluxes".
+const char* describe(ContinuumLevel::Method method);
+
 }  // namespace kest::run_folder

@@ -35,14 +35,11 @@ std::string middle_wavelength(const spectra::ImportedSamples& samples) {
   return real_text(static_cast<float>(std::round(middle * 10.0) / 10.0));
 }
 
-const char* level_method(ContinuumLevel::Method method) {
-  switch (method) {
-    case ContinuumLevel::Method::clipped_median: return "the sigma-clipped median of the fluxes";
-    case ContinuumLevel::Method::largest_absolute_flux: return "the largest absolute flux: no positive continuum";
-    case ContinuumLevel::Method::unit: return "all fluxes are 0";
-  }
-  return "";
-}
+// Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
+// as a Voigt profile; above 10 it nearly is a Lorentz profile and is computed as one; a negative
+// ratio, which no line has, as a Gauss.
+constexpr const char* VOIGT_LOWEST = "0.0";
+constexpr const char* VOIGT_HIGHEST = "10.0";
 
 }  // namespace
 
@@ -100,10 +97,12 @@ StartingFiles starting_files(const spectra::ImportedSamples& samples, const Cont
               "# Example: a Gauss absorption of sigma 1.5 and central optical depth 0.5 at " + middle + ":\n"
               "# A G x 1.5 0.0 0.5 0.0 0.0 0.0 x " + middle + " 0.0 0.0\n";
   files.qdqd = record(real_text(level.value), std::string("observed value of model flux 1: ") +
-                                                  level_method(level.method)) +
+                                                  describe(level.method)) +
                record("0.0", "observed value of model flux 0");
   files.voigt = record("1", "(no effect)") +
-                record("0.0 10.0", "Voigt damping ratio a: below 0.0 a V line is a Gauss, above 10.0 a Lorentz");
+                record(std::string(VOIGT_LOWEST) + " " + VOIGT_HIGHEST,
+                       std::string("Voigt damping ratio a: below ") + VOIGT_LOWEST + " a V line is a Gauss, above " +
+                           VOIGT_HIGHEST + " a Lorentz");
   return files;
 }
 
