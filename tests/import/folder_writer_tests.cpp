@@ -65,6 +65,19 @@ TEST(FolderWriter, DanglingLinkCountsAsExisting) {
   EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
 }
 
+TEST(FolderWriter, RefusesAFileAsFolder) {
+  TemporaryFolder folder;
+  folder.write("plain", "a file\n");
+  try {
+    write_files(folder.path() / "plain", TWO_FILES, true);
+    ADD_FAILURE() << "written";
+  } catch (const FolderWriteError& e) {
+    EXPECT_TRUE(e.refused());
+    EXPECT_EQ(std::string(e.what()), (folder.path() / "plain").string() + ": not a folder");
+  }
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"plain"});
+}
+
 TEST(FolderWriter, ReplacesWhenAsked) {
   TemporaryFolder folder;
   folder.write("qdqd.txt", "old\n");

@@ -111,6 +111,10 @@ std::vector<std::string> existing_files(const fs::path& folder, const std::vecto
 }
 
 void write_files(const fs::path& folder, const std::vector<FileToWrite>& files, bool replace) {
+  std::error_code ignored;
+  if (!folder.empty() && fs::exists(folder, ignored) && !fs::is_directory(folder, ignored)) {
+    throw FolderWriteError(folder.string() + ": not a folder", true);
+  }
   if (!replace) {
     const std::vector<std::string> existing = existing_files(folder, files);
     if (!existing.empty()) {
