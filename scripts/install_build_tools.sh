@@ -13,6 +13,7 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v parallel >/dev/null || missing+=(parallel)
 [ -f /usr/include/giza.h ] || missing+=(giza-dev)
 [ -f /usr/include/png.h ] || missing+=(libpng-dev)
+[ -f /usr/include/fitsio.h ] || missing+=(libcfitsio-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq

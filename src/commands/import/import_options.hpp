@@ -1,0 +1,39 @@
+#pragma once
+// The command line of main10-import.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "inputs/spectra/sample_selection.hpp"
+#include "inputs/spectra/text_spectrum.hpp"
+
+namespace kest::import_command {
+
+struct ImportOptions {
+  std::string spectrum;                               // the spectrum file
+  std::string folder;                                 // the run folder; empty: the current folder
+  std::optional<long> row;                            // FITS: row of a two-dimensional array
+  std::optional<long> error_row;                      // FITS: row of uncertainties
+  std::optional<spectra::TextColumns> columns;        // text: columns, counted from 1
+  std::optional<spectra::Window> window;              // Å
+  bool vacuum = false;                                // the wavelengths are in vacuum
+  bool air = false;                                   // convert vacuum wavelengths to air
+  bool init = false;                                  // also write fsm.txt, qdqd.txt, VoigtFtn.txt
+  bool force = false;                                 // replace existing files
+  bool help = false;
+};
+
+// A command line that cannot be carried out; the message is one line.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `arguments` without the program name.
+ImportOptions parse_import_options(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string import_usage();
+
+}  // namespace kest::import_command

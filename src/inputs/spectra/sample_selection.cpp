@@ -1,0 +1,117 @@
+#include "inputs/spectra/sample_selection.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "inputs/spectra/air_wavelength.hpp"
+
+namespace kest::spectra {
+
+namespace {
+
+constexpr double LARGEST_REAL = std::numeric_limits<float>::max();
+
+// A double that converts to a finite float without leaving the float range.
+bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_REAL; }
+
+// Wavelengths in messages: Å to 4 decimals, the precision of the published tables.
+std::string angstroms(double v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
+  std::string s(text, end);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string coverage(const std::vector<double>& wavelengths) {
+  const auto [low, high] = std::minmax_element(wavelengths.begin(), wavelengths.end());
+  return "the spectrum covers " + angstroms(*low) + " to " + angstroms(*high) + " A";
+}
+
+bool strictly_monotonic(const std::vector<double>& w) {
+  const bool ascending = std::adjacent_find(w.begin(), w.end(), std::greater_equal<>()) == w.end();
+  const bool descending = std::adjacent_find(w.begin(), w.end(), std::less_equal<>()) == w.end();
+  return ascending || descending;
+}
+
+// For a spectrum longer than main10 holds: a window that keeps its first MAIN10_MAX_SAMPLES
+// samples, ending halfway to the next one.
+std::string window_suggestion(const std::vector<double>& w) {
+  if (!strictly_monotonic(w)) return "";
+  const std::size_t last = MAIN10_MAX_SAMPLES - 1;
+  const double boundary = 0.5 * (w[last] + w[last + 1]);
+  const double start = w.front();
+  const bool ascending = w[1] > w[0];
+  // Outer ends rounded outward to 4 decimals so the copied window keeps the end sample.
+  const double low = ascending ? std::floor(start * 1e4) / 1e4 : boundary;
+  const double high = ascending ? boundary : std::ceil(start * 1e4) / 1e4;
+  return ", for example --window " + angstroms(low) + ":" + angstroms(high);
+}
+
+}  // namespace
+
+Selection select_samples(const Spectrum& spectrum, const SelectionRequest& request) {
+  Selection selection;
+  SelectionCounts& counts = selection.counts;
+  ImportedSamples& kept = selection.samples;
+  selection.converted_to_air = request.convert_to_air && spectrum.vacuum;
+  const bool with_uncertainties = !spectrum.uncertainties.empty();
+  std::vector<double> usable_wavelengths;  // every finite (converted) wavelength, for messages
+  counts.read = spectrum.wavelengths.size();
+
+  for (std::size_t i = 0; i < spectrum.wavelengths.size(); ++i) {
+    double wavelength = spectrum.wavelengths[i];
+    if (!fits_real(wavelength)) {
+      ++counts.wavelength_not_finite;
+      continue;
+    }
+    if (selection.converted_to_air) {
+      if (wavelength < AIR_WAVELENGTH_LOWER_LIMIT) {
+        ++counts.below_air_limit;
+        continue;
+      }
+      wavelength = vacuum_to_air(wavelength);
+    }
+    usable_wavelengths.push_back(wavelength);
+    if (request.window && (wavelength < request.window->low || wavelength > request.window->high)) {
+      ++counts.outside_window;
+      continue;
+    }
+    const double flux = spectrum.fluxes[i];
+    if (!fits_real(flux)) {
+      ++counts.flux_not_finite;
+      continue;
+    }
+    if (with_uncertainties) {
+      const double sigma = spectrum.uncertainties[i];
+      if (!fits_real(sigma) || !(static_cast<float>(sigma) > 0.0f)) {
+        ++counts.uncertainty_not_positive;
+        continue;
+      }
+      kept.uncertainties.push_back(static_cast<float>(sigma));
+    }
+    kept.wavelengths.push_back(wavelength);
+    kept.fluxes.push_back(static_cast<float>(flux));
+  }
+
+  if (request.window && !usable_wavelengths.empty() && counts.outside_window == usable_wavelengths.size()) {
+    throw SpectrumError("no sample lies in the window " + angstroms(request.window->low) + ":" +
+                        angstroms(request.window->high) + " (" + coverage(usable_wavelengths) + ")");
+  }
+  if (kept.wavelengths.size() < 2) {
+    throw SpectrumError("fewer than two usable samples (" + std::to_string(kept.wavelengths.size()) + " of " +
+                        std::to_string(counts.read) + ")");
+  }
+  if (kept.wavelengths.size() > MAIN10_MAX_SAMPLES) {
+    throw SpectrumError(std::to_string(kept.wavelengths.size()) + " samples, but main10 takes at most " +
+                        std::to_string(MAIN10_MAX_SAMPLES) + ": keep a part with --window W1:W2" +
+                        window_suggestion(kept.wavelengths) + " (" + coverage(kept.wavelengths) + ")");
+  }
+  return selection;
+}
+
+}  // namespace kest::spectra

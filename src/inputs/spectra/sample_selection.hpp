@@ -1,0 +1,57 @@
+#pragma once
+// From a spectrum as read to the samples main10 gets: vacuum wavelengths converted to air when
+// asked, the samples of a wavelength window kept, and the samples main10 cannot use (a flux that
+// is not a finite single-precision number, an uncertainty that is not positive) left out and
+// counted.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "inputs/spectra/spectrum.hpp"
+
+namespace kest::spectra {
+
+// main10 holds at most this many samples (its per-sample arrays have 10000 entries).
+inline constexpr std::size_t MAIN10_MAX_SAMPLES = 10000;
+
+// A wavelength range in Å, both ends included.
+struct Window {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+struct SelectionRequest {
+  std::optional<Window> window;  // in the wavelengths written, so in air after a conversion
+  bool convert_to_air = false;   // acts only on a spectrum whose wavelengths are in vacuum
+};
+
+// Parallel columns of the samples to write, in the order of the source.
+struct ImportedSamples {
+  std::vector<double> wavelengths;   // Å; each fits a single-precision number
+  std::vector<float> fluxes;
+  std::vector<float> uncertainties;  // empty, or one positive value per sample
+};
+
+struct SelectionCounts {
+  std::size_t read = 0;                      // samples in the source
+  std::size_t outside_window = 0;            // not counted as left out
+  std::size_t wavelength_not_finite = 0;     // not a finite single-precision number
+  std::size_t below_air_limit = 0;           // vacuum below 2000 Å: no air wavelength
+  std::size_t flux_not_finite = 0;           // not a finite single-precision number
+  std::size_t uncertainty_not_positive = 0;  // zero, negative or not finite
+  std::size_t left_out() const {
+    return wavelength_not_finite + below_air_limit + flux_not_finite + uncertainty_not_positive;
+  }
+};
+
+struct Selection {
+  ImportedSamples samples;
+  SelectionCounts counts;
+  bool converted_to_air = false;
+};
+
+// Throws SpectrumError (message without the file name) when no sample lies in the window, when
+// fewer than two samples are left, or when more are left than main10 holds.
+Selection select_samples(const Spectrum& spectrum, const SelectionRequest& request);
+
+}  // namespace kest::spectra

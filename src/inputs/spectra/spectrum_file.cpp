@@ -1,0 +1,49 @@
+#include "inputs/spectra/spectrum_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace kest::spectra {
+
+namespace {
+
+// Every FITS file starts with this keyword and value indicator in its first 80-byte card.
+constexpr std::string_view FITS_START = "SIMPLE  =";
+// The first two bytes of a gzip file; CFITSIO reads gzip-compressed FITS files (".fits.gz").
+constexpr std::string_view GZIP_START = "\x1f\x8b";
+
+std::ifstream open_or_throw(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw SpectrumError("is a folder, not a spectrum file");
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw SpectrumError(std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "unknown error"));
+  }
+  return in;
+}
+
+}  // namespace
+
+SpectrumFormat spectrum_format(const std::string& path) {
+  std::ifstream in = open_or_throw(path);
+  char start[FITS_START.size()] = {};
+  in.read(start, sizeof start);
+  const std::string_view read(start, static_cast<std::size_t>(in.gcount()));
+  const bool fits = read == FITS_START || read.substr(0, GZIP_START.size()) == GZIP_START;
+  return fits ? SpectrumFormat::fits : SpectrumFormat::text;
+}
+
+Spectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns) {
+  if (spectrum_format(path) == SpectrumFormat::fits) return read_fits_spectrum(path, rows);
+  std::ifstream in = open_or_throw(path);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw SpectrumError("cannot read the file");
+  return read_text_spectrum(bytes, columns);
+}
+
+}  // namespace kest::spectra

@@ -1,0 +1,87 @@
+#include "outputs/run_folder/continuum_level.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kest::run_folder {
+
+namespace {
+
+// The median absolute deviation of Gaussian noise times this factor is its sigma
+// (1 / 0.67449, the inverse of the normal distribution's 75th percentile).
+constexpr double MAD_TO_SIGMA = 1.4826;
+// Clipping limits in robust sigmas below and above the median.
+constexpr double CLIP_BELOW = 2.0;
+constexpr double CLIP_ABOVE = 3.0;
+// The clipping settles within a few rounds on real spectra; this bound only guards against a
+// cycle between two sets.
+constexpr int MOST_ROUNDS = 100;
+
+double median(std::vector<double> values) {
+  const std::size_t half = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(half), values.end());
+  const double upper = values[half];
+  if (values.size() % 2 == 1) return upper;
+  const double lower = *std::max_element(values.begin(), values.begin() + static_cast<long>(half));
+  return 0.5 * (lower + upper);
+}
+
+double robust_spread(const std::vector<double>& values, double center) {
+  std::vector<double> deviations;
+  deviations.reserve(values.size());
+  for (double v : values) deviations.push_back(std::fabs(v - center));
+  return MAD_TO_SIGMA * median(std::move(deviations));
+}
+
+double clipped_median(const std::vector<double>& all) {
+  double center = median(all);
+  double spread = robust_spread(all, center);
+  for (int round = 0; round < MOST_ROUNDS && spread > 0.0; ++round) {
+    std::vector<double> kept;
+    for (double v : all) {
+      if (v >= center - CLIP_BELOW * spread && v <= center + CLIP_ABOVE * spread) kept.push_back(v);
+    }
+    const double next_center = median(kept);
+    const double next_spread = robust_spread(kept, next_center);
+    if (next_center == center && next_spread == spread) break;
+    center = next_center;
+    spread = next_spread;
+  }
+  return center;
+}
+
+// A level below this fraction of the largest absolute flux is no continuum: lines ten thousand
+// times their continuum belong to an emission-line spectrum on a zero continuum (a template, a
+// continuum-subtracted spectrum) whose level is a trace of noise. It also keeps the flux pixels
+// of RDF2.txt (100 per model flux unit) far inside the INTEGER range.
+constexpr double SMALLEST_LEVEL_OF_LARGEST_FLUX = 1e-4;
+
+// Positive, a normal float (so that 1 / level is finite in single precision), and not a trace.
+bool usable(double level, double largest) {
+  return level >= std::numeric_limits<float>::min() && level >= SMALLEST_LEVEL_OF_LARGEST_FLUX * largest;
+}
+
+}  // namespace
+
+ContinuumLevel continuum_level(const std::vector<float>& fluxes) {
+  const std::vector<double> all(fluxes.begin(), fluxes.end());
+  double largest = 0.0;
+  for (double v : all) largest = std::max(largest, std::fabs(v));
+  const double level = clipped_median(all);
+  if (usable(level, largest)) return {static_cast<float>(level), ContinuumLevel::Method::clipped_median};
+  if (usable(largest, largest)) return {static_cast<float>(largest), ContinuumLevel::Method::largest_absolute_flux};
+  return {1.0f, ContinuumLevel::Method::unit};
+}
+
+const char* describe(ContinuumLevel::Method method) {
+  switch (method) {
+    case ContinuumLevel::Method::clipped_median: return "the sigma-clipped median of the fluxes";
+    case ContinuumLevel::Method::largest_absolute_flux:
+      return "the largest absolute flux, as the spectrum has no positive continuum level";
+    case ContinuumLevel::Method::unit: return "a stand-in, as all fluxes are 0";
+  }
+  return "";
+}
+
+}  // namespace kest::run_folder
