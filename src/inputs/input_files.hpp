@@ -11,11 +11,9 @@
 #include "engine/continuum.hpp"
 #include "engine/disc_line.hpp"
 #include "engine/scales.hpp"
+#include "run_files/capacity.hpp"
 
 namespace kest {
-
-// main10 holds at most this many samples and disc-line entries.
-inline constexpr std::int32_t CAPACITY = 10000;
 
 enum class FileAccess : std::uint8_t {
   MAIN10,     // OPEN_UNIT: an existing file for reading and writing, a missing one created empty

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "inputs/spectra/spectrum.hpp"
+#include "run_files/capacity.hpp"
 
 namespace kest::spectra {
 
-// main10 holds at most this many samples (its per-sample arrays have 10000 entries).
-inline constexpr std::size_t MAIN10_MAX_SAMPLES = 10000;
+// main10 holds at most this many samples.
+inline constexpr std::size_t MAIN10_MAX_SAMPLES = static_cast<std::size_t>(CAPACITY);
 
 // A wavelength range in Å, both ends included.
 struct Window {

@@ -1,0 +1,10 @@
+#pragma once
+// main10 holds at most this many samples, and at most this many disc-line entries: its
+// per-sample arrays and its disc-line table have this capacity.
+#include <cstdint>
+
+namespace kest {
+
+inline constexpr std::int32_t CAPACITY = 10000;
+
+}  // namespace kest
