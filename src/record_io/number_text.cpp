@@ -35,30 +35,6 @@ struct LeadingDigits {
   int p = 0;
 };
 
-// Writes the decimal digits of n (most significant first, no leading zeros, at least one
-// digit) and returns their number; at most 39.
-int digits_of_u128(u128 n, std::uint8_t* out) {
-  std::uint8_t reversed[40];
-  int count = 0;
-  // Chunks of 19 digits keep the 128-bit divisions to at most two.
-  constexpr std::uint64_t CHUNK = 10000000000000000000ull;
-  while (n > ~std::uint64_t{0}) {
-    std::uint64_t chunk = static_cast<std::uint64_t>(n % CHUNK);
-    n /= CHUNK;
-    for (int i = 0; i < 19; ++i) {
-      reversed[count++] = static_cast<std::uint8_t>(chunk % 10u);
-      chunk /= 10u;
-    }
-  }
-  std::uint64_t rest = static_cast<std::uint64_t>(n);
-  do {
-    reversed[count++] = static_cast<std::uint8_t>(rest % 10u);
-    rest /= 10u;
-  } while (rest != 0u);
-  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
-}
-
 // An unsigned integer of up to 12 limbs of 32 bits, least significant first: enough for
 // m x 5^k with m < 2^24 and k <= 149, the largest product a REAL needs (below 2^371).
 class LimbNumber {
@@ -130,6 +106,38 @@ constexpr std::array<u128, 45> powers_of_five() {
 // m x 5^k with m < 2^24 stays below 2^128 for k up to 44.
 constexpr std::array<u128, 45> FIVE_TO = powers_of_five();
 
+constexpr std::array<u128, 39> powers_of_ten() {
+  std::array<u128, 39> power{};
+  power[0] = 1;
+  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 10u;
+  return power;
+}
+constexpr std::array<u128, 39> TEN_TO = powers_of_ten();
+
+// The number of decimal digits of n > 0.
+int decimal_digits(u128 n) {
+  int count = 1;
+  while (count < static_cast<int>(TEN_TO.size()) && n >= TEN_TO[static_cast<std::size_t>(count)]) ++count;
+  return count;
+}
+
+// The first 18 digits of the whole number n > 0 (zeros after its own digits) and its digits'
+// count: one division where the textbook way divides digit by digit.
+LeadingDigits leading_digits_of(u128 n, int point_shift) {
+  const int count = decimal_digits(n);
+  const u128 first = count >= EXACT_DIGITS
+                         ? n / TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]
+                         : n * TEN_TO[static_cast<std::size_t>(EXACT_DIGITS - count)];
+  std::uint64_t rest = static_cast<std::uint64_t>(first);
+  LeadingDigits lead;
+  for (int i = EXACT_DIGITS - 1; i >= 0; --i) {
+    lead.digit[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rest % 10u);
+    rest /= 10u;
+  }
+  lead.p = count - point_shift;
+  return lead;
+}
+
 // The leading digits of m x 2^e, m > 0.
 LeadingDigits exact_leading_digits(std::uint32_t m, int e) {
   // An odd m keeps the power of five, and so the work, as small as the value allows.
@@ -137,22 +145,14 @@ LeadingDigits exact_leading_digits(std::uint32_t m, int e) {
   m >>= trailing;
   e += trailing;
 
-  std::uint8_t all[117];
-  int count;
-  int point_shift = 0;  // the value is (digits as an integer) x 10^-point_shift
-  if (e >= 0) {
-    // A whole number below 2^128 (the largest REAL is below 2^128).
-    count = digits_of_u128(u128{m} << e, all);
-  } else {
-    // m / 2^k = m x 5^k / 10^k
-    point_shift = -e;
-    if (point_shift < static_cast<int>(FIVE_TO.size())) {
-      count = digits_of_u128(u128{m} * FIVE_TO[static_cast<std::size_t>(point_shift)], all);
-    } else {
-      count = digits_of_m_times_power_of_five(m, point_shift, all);
-    }
+  // A whole number below 2^128 (the largest REAL is below 2^128), or m / 2^k = m x 5^k / 10^k.
+  if (e >= 0) return leading_digits_of(u128{m} << e, 0);
+  const int point_shift = -e;
+  if (point_shift < static_cast<int>(FIVE_TO.size())) {
+    return leading_digits_of(u128{m} * FIVE_TO[static_cast<std::size_t>(point_shift)], point_shift);
   }
-
+  std::uint8_t all[117];
+  const int count = digits_of_m_times_power_of_five(m, point_shift, all);
   LeadingDigits lead;
   for (int i = 0; i < EXACT_DIGITS && i < count; ++i) lead.digit[static_cast<std::size_t>(i)] = all[i];
   lead.p = count - point_shift;

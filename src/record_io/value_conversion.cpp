@@ -148,15 +148,38 @@ bool normalise_real(std::string_view s, char* out) {
   return true;
 }
 
+// True unless the normalised number is certainly below 10^300 in magnitude: its integer digits
+// (without leading zeros) and its exponent add up to at most 300. Only a larger one can overflow
+// a double; underflow and inexact results are no faults.
+bool may_overflow_a_double(const char* normalised) {
+  const char* c = normalised;
+  if (*c == '+' || *c == '-') ++c;
+  while (*c == '0') ++c;
+  long magnitude = 0;
+  for (; is_digit(*c); ++c) ++magnitude;
+  while (*c != '\0' && *c != 'e') ++c;
+  if (*c == 'e') {
+    ++c;
+    const bool negative = *c == '-';
+    if (*c == '+' || *c == '-') ++c;
+    long exponent = 0;
+    for (; is_digit(*c); ++c) exponent = exponent < 100000 ? exponent * 10 + (*c - '0') : exponent;
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 300;
+}
+
 bool convert_real(std::string_view s, ReadItem::Type type, double& result, ValueFailure& failure) {
   char normalised[VALUE_CHARS_KEPT + 3];
   if (s.size() > VALUE_CHARS_KEPT || !normalise_real(s, normalised)) {
     return fail(failure, "F6103", s, "is not %s value", type_name(type));
   }
   double value;
-  {
-    // Overflow and underflow are legal here: the result is checked below.
+  if (may_overflow_a_double(normalised)) {
+    // Overflow is legal here: the result is checked below.
     TrapsHeld held;
+    value = std::strtod(normalised, nullptr);
+  } else {
     value = std::strtod(normalised, nullptr);
   }
   if (std::isinf(value)) return fail(failure, "F6102", s, "is too large for a double");
@@ -212,13 +235,9 @@ bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& fai
       if (std::fabs(v) > static_cast<double>(FLT_MAX)) {
         return fail(failure, "F6104", s, "is too large for a REAL");
       }
-      float f;
-      {
-        // Rounding a tiny value to a subnormal or zero REAL is legal.
-        TrapsHeld held;
-        f = static_cast<float>(v);
-      }
-      *static_cast<float*>(item.target) = f;
+      // Below the largest REAL the rounding cannot overflow; a tiny value becomes a subnormal
+      // or zero REAL, which is no fault.
+      *static_cast<float*>(item.target) = static_cast<float>(v);
       return true;
     }
     case ReadItem::Type::TEXT: break;

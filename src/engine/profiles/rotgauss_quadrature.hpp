@@ -67,6 +67,7 @@ class RotGaussQuadrature {
     const auto vanishes = [&](std::int32_t i) {
       return rotgauss_kernel_vanishes(cosines_[static_cast<std::size_t>(i)], ROT_U, B_);
     };
+    if (vanishes(peak_)) return {1, 0};  // the far wings: it vanishes at its largest cosine
     const std::int32_t first = FIRST_TRUE(1, peak_, [&](std::int32_t i) { return !vanishes(i); });
     const std::int32_t last = FIRST_TRUE(peak_, M - 1, vanishes) - 1;
     return {first, last};

@@ -34,14 +34,16 @@ void FOR_EACH_SAMPLE(std::size_t count, ComputeSample&& compute) {
 #pragma omp for schedule(dynamic, SAMPLES_PER_CHUNK)
     for (std::int64_t j = 0; j < n; ++j) {
       if (j > first_bad.load(std::memory_order_relaxed)) continue;  // computed again anyway
-      std::feclearexcept(FAULT_FLAGS);
       bool threw = false;
       try {
         compute(static_cast<std::size_t>(j));
       } catch (...) {
         threw = true;
       }
+      // The flags are clear before each sample: raised ones are cleared after the sample that
+      // raised them.
       if (threw || std::fetestexcept(FAULT_FLAGS) != 0) {
+        std::feclearexcept(FAULT_FLAGS);
         std::int64_t seen = first_bad.load(std::memory_order_relaxed);
         while (j < seen && !first_bad.compare_exchange_weak(seen, j, std::memory_order_relaxed)) {
         }

@@ -43,11 +43,11 @@ class VoigtQuadrature {
     });
   }
 
-  // The interior nodes at which exp(-(a tan t + v)^2) is not exactly 0. a tan t + v is monotone
-  // over the nodes (tan t rises with t), so |a tan t + v| falls to its least value and rises
-  // again, and those nodes are contiguous: found by bisection with the integrand's own
-  // arithmetic. The two outermost interior nodes, where |a tan t + v| is largest, are squared
-  // first, as the whole rule would square them first.
+  // The interior nodes at which exp(-(a tan t + v)^2) is not exactly 0. u = a tan t + v is
+  // monotone over the nodes (tan t rises with t), and the integrand is 0 exactly where |u| lies
+  // beyond a bound, so those nodes are contiguous: found by bisection with the integrand's own
+  // arithmetic. The two outermost interior nodes, where |u| is largest, are squared first, as
+  // the whole rule would square them first; when both are out on one side, so is every node.
   LiveNodes live_nodes(double VOIGT_V) const {
     const auto u = [&](std::int32_t i) {
       return voigt_argument(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V);
@@ -58,13 +58,19 @@ class VoigtQuadrature {
     if ((live_at_first && live_at_last) || !tangents_ascend_ || !std::isfinite(VOIGT_V)) {
       return {1, M - 1};
     }
-    const bool rising = !(u(M - 1) < u(1));
-    const std::int32_t zero = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
-      return rising ? u(i) >= 0.0 : u(i) <= 0.0;
+    const double u_first = u(1), u_last = u(M - 1);
+    const bool one_side = (u_first > 0.0 && u_last > 0.0) || (u_first < 0.0 && u_last < 0.0);
+    if (!live_at_first && !live_at_last && one_side) return {1, 0};
+    // Rising u: dead, then live up to u >= 0 and on, then dead again where u > 0. Falling u: the
+    // same with the signs exchanged.
+    const bool rising = !(u_last < u_first);
+    const std::int32_t first = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
+      return (rising ? u(i) >= 0.0 : u(i) <= 0.0) || live(i);
     });
-    const std::int32_t first = FIRST_TRUE(1, zero - 1, live);
-    const std::int32_t last = FIRST_TRUE(zero, M - 1, [&](std::int32_t i) { return !live(i); }) - 1;
-    return {first, last};
+    const std::int32_t past_last = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
+      return (rising ? u(i) > 0.0 : u(i) < 0.0) && !live(i);
+    });
+    return {first, past_last - 1};
   }
 
  private:
