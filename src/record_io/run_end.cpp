@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "record_io/printable_text.hpp"
 #include "record_io/raw_output.hpp"
 #include "record_io/record_io.hpp"
 #include "record_io/record_layer_state.hpp"
@@ -52,7 +53,7 @@ void IO_FAILURE(const char* code, const char* statement, std::string_view file_n
   add("(");
   add(file_name);
   add(")\r\n- ");
-  add(message);
+  n += PRINTABLE_TEXT(message, report + n, sizeof report - n);
   add("\r\n");
   write_all(STDERR_FILENO, report, n);
   close_units_quietly();
