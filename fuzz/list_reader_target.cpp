@@ -117,6 +117,10 @@ void list_reader_target(const std::uint8_t* data, std::size_t size) {
     const Statement& statement = statements[n % statements.size()];
     const std::vector<ReadItem> items = variables.items_of(statement);
     const std::int64_t before = cursor.position();
+    // The end test of the component loop: true exactly when no unread byte is left.
+    const bool at_end = cursor.no_unread_byte();
+    check(at_end == (before >= static_cast<std::int64_t>(input.size())),
+          "the end test is true exactly when no unread byte is left");
     const std::optional<std::string> report = run_read_statement([&] {
       if (statement.text80) {
         read_text80(cursor, variables.line);
@@ -125,9 +129,12 @@ void list_reader_target(const std::uint8_t* data, std::size_t size) {
       }
     });
     if (report) {
-      check_read_failure_report(*report, FILE_NAME);
+      const std::string_view code = check_read_failure_report(*report, FILE_NAME);
+      check(!at_end || code == "F6501", "a statement after the end test found the end fails with F6501",
+            *report);
       return;
     }
+    check(!at_end, "no statement returns after the end test found the end of the file");
     check_after_statement(variables, statement, input, before, cursor.position());
   }
 }
