@@ -14,6 +14,10 @@ command -v parallel >/dev/null || missing+=(parallel)
 [ -f /usr/include/giza.h ] || missing+=(giza-dev)
 [ -f /usr/include/png.h ] || missing+=(libpng-dev)
 [ -f /usr/include/fitsio.h ] || missing+=(libcfitsio-dev)
+# Fuzzing (scripts/run_fuzzers.sh): clang 14 and its runtime libraries with libFuzzer.
+command -v clang++-14 >/dev/null || missing+=(clang-14)
+compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+  missing+=(libclang-rt-14-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq

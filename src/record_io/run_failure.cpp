@@ -1,5 +1,7 @@
 #include "record_io/run_failure.hpp"
 
+#include "record_io/printable_text.hpp"
+
 namespace kest {
 
 RunFailure IO_FAILURE_OF(const char* code, const char* statement, std::string_view file_name,
@@ -14,13 +16,13 @@ RunFailure MATH_FAILURE_OF(MathFault fault) {
 
 std::string FAILURE_REPORT(const RunFailure& failure) {
   std::string report = "\r\nrun-time error " + failure.code + ": " + failure.statement;
-  if (!failure.is_math()) report += "(" + failure.file_name + ")";
-  return report + "\r\n- " + failure.message + "\r\n";
+  if (!failure.is_math()) report += "(" + PRINTABLE(failure.file_name) + ")";
+  return report + "\r\n- " + PRINTABLE(failure.message) + "\r\n";
 }
 
 std::string FAILURE_LINE(const RunFailure& failure) {
-  const std::string where = failure.is_math() ? "" : failure.file_name + ": ";
-  return where + failure.message + " (run-time error " + failure.code + ")";
+  const std::string where = failure.is_math() ? "" : PRINTABLE(failure.file_name) + ": ";
+  return where + PRINTABLE(failure.message) + " (run-time error " + failure.code + ")";
 }
 
 }  // namespace kest
