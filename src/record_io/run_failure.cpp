@@ -15,14 +15,18 @@ RunFailure MATH_FAILURE_OF(MathFault fault) {
 }
 
 std::string FAILURE_REPORT(const RunFailure& failure) {
-  std::string report = "\r\nrun-time error " + failure.code + ": " + failure.statement;
-  if (!failure.is_math()) report += "(" + PRINTABLE(failure.file_name) + ")";
-  return report + "\r\n- " + PRINTABLE(failure.message) + "\r\n";
+  std::string report("\r\nrun-time error ");
+  report.append(failure.code).append(": ").append(failure.statement);
+  if (!failure.is_math()) report.append("(").append(PRINTABLE(failure.file_name)).append(")");
+  report.append("\r\n- ").append(PRINTABLE(failure.message)).append("\r\n");
+  return report;
 }
 
 std::string FAILURE_LINE(const RunFailure& failure) {
-  const std::string where = failure.is_math() ? "" : PRINTABLE(failure.file_name) + ": ";
-  return where + PRINTABLE(failure.message) + " (run-time error " + failure.code + ")";
+  std::string line;
+  if (!failure.is_math()) line.append(PRINTABLE(failure.file_name)).append(": ");
+  line.append(PRINTABLE(failure.message)).append(" (run-time error ").append(failure.code);
+  return line.append(")");
 }
 
 }  // namespace kest
