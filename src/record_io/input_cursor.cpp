@@ -18,6 +18,10 @@ void InputCursor::attach(int fd, const char* name) {
   eof_flag_ = false;
   at_record_start_ = true;
   record_number_ = 1;
+  record_start_ = 0;
+  struct stat st;
+  plain_file_ = ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+  pipe_ = !plain_file_ && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 int InputCursor::next_raw() {
@@ -26,6 +30,10 @@ int InputCursor::next_raw() {
   buffer_start_ += filled_;
   pos_ = 0;
   filled_ = 0;
+  if (pipe_) fail("F6500", "the file is a pipe: it cannot be read to its end");
+  if (!plain_file_ && position() - record_start_ > UNENDING_RECORD_BYTES) {
+    fail("F6500", "a record of more than 16 MiB in a file that is not a plain file: it does not end");
+  }
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_, BUFFER_BYTES);
     if (n > 0) {
@@ -74,6 +82,7 @@ void InputCursor::advance() {
     if (c == '\n') consume_raw();
     at_record_start_ = true;
     ++record_number_;
+    record_start_ = position();
     return;
   }
   consume_raw();

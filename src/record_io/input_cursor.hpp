@@ -12,6 +12,9 @@ class InputCursor {
   static constexpr int END_OF_RECORD = -2;
   static constexpr int END_OF_FILE = -1;
   static constexpr int BUFFER_BYTES = 1024;
+  // A record longer than this in a file that is not a plain file (a device such as /dev/zero,
+  // which never ends) fails instead of being read for ever: 16 MiB, far beyond any record.
+  static constexpr std::int64_t UNENDING_RECORD_BYTES = std::int64_t{1} << 24;
 
   // Starts reading the open file descriptor fd at its first byte; name is used in reports.
   void attach(int fd, const char* name);
@@ -48,6 +51,11 @@ class InputCursor {
   int pos_ = 0;               // next unread byte in the buffer
   std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
   bool eof_flag_ = false;
+  // What kind of file: a plain file ends; a device may never end, and a pipe blocks a read
+  // until someone writes.
+  bool plain_file_ = true;
+  bool pipe_ = false;
+  std::int64_t record_start_ = 0;  // file offset of the current record's first byte
   bool at_record_start_ = true;  // no byte of the current record consumed yet
   std::int64_t record_number_ = 1;
 };

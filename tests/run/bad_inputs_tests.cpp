@@ -181,6 +181,13 @@ const BadInput STOPS_BEFORE_RESULTS[] = {
      }),
      io_report("F6414", "OPEN", "FDftn.txt", "no access to the file or its folder (Permission denied)"), STARTED,
      true},
+    // Inputs that never end: a device of endless zero bytes, a pipe nobody writes to.
+    {"EndlessDeviceInPlaceOfFsm", link("fsm.txt", "/dev/zero"),
+     read_report("F6500", "fsm.txt",
+                 "line 1: a record of more than 16 MiB in a file that is not a plain file: it does not end")},
+    {"PipeInPlaceOfFsm",
+     both(remove_file("fsm.txt"), [](const RunFolder& f) { ::mkfifo((f.path() / "fsm.txt").c_str(), 0644); }),
+     read_report("F6500", "fsm.txt", "line 1: the file is a pipe: it cannot be read to its end")},
     // Floating-point faults caused by input values.
     {"EqualObservedScaleValues", replace("qdqd.txt", "3.0\r\n3.0\r\n"), math_report("M6103", "divide by zero")},
     {"ContinuumBeyondTheLargestReal",
