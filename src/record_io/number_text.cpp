@@ -26,14 +26,69 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// The digits that the text of a REAL starts from: the first 18 significant digits of the
-// exact decimal value (zeros where the exact value has fewer) and the decimal exponent p,
-// so that the magnitude is 0.d1d2d3... x 10^p.
+// The text of a REAL starts from the first 18 significant digits of its exact decimal value
+// (zeros where the exact value has fewer), held as one whole number below 10^18, and the
+// decimal exponent p, such that the magnitude is 0.d1d2d3... x 10^p.
 constexpr int EXACT_DIGITS = 18;
 struct LeadingDigits {
-  std::array<std::uint8_t, EXACT_DIGITS> digit{};
-  int p = 0;
+  std::uint64_t digits;  // d1 d2 ... d18 as a whole number, 10^17 <= digits < 10^18
+  int p;
 };
+
+constexpr std::array<u128, 39> powers_of_ten() {
+  std::array<u128, 39> power{};
+  power[0] = 1;
+  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 10u;
+  return power;
+}
+constexpr std::array<u128, 39> TEN_TO = powers_of_ten();
+
+constexpr std::array<u128, 45> powers_of_five() {
+  std::array<u128, 45> power{};
+  power[0] = 1;
+  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 5u;
+  return power;
+}
+// m x 5^k with m < 2^24 stays below 2^128 for k up to 44.
+constexpr std::array<u128, 45> FIVE_TO = powers_of_five();
+
+// The number of decimal digits of n > 0: from its bit length (log10 2 is about 1233/4096),
+// then one comparison.
+int decimal_digits(u128 n) {
+  const int bits = n >> 64 != 0u ? 128 - std::countl_zero(static_cast<std::uint64_t>(n >> 64))
+                                 : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+  const int at_most = ((bits - 1) * 1233) >> 12;  // 10^at_most <= 2^(bits-1) <= n
+  // 10^39 is beyond 128 bits, and so beyond every n.
+  if (at_most + 1 >= static_cast<int>(TEN_TO.size())) return at_most + 1;
+  return n >= TEN_TO[static_cast<std::size_t>(at_most + 1)] ? at_most + 2 : at_most + 1;
+}
+
+// n / d for a quotient below 2^64: one machine division where the processor has one.
+std::uint64_t divide_to_64_bits(u128 n, std::uint64_t d) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, remainder;
+  asm("divq %4"
+      : "=a"(quotient), "=d"(remainder)
+      : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), "rm"(d));
+  return quotient;
+#else
+  return static_cast<std::uint64_t>(n / d);
+#endif
+}
+
+// The leading digits of the whole number n > 0, whose value is n x 10^-point_shift.
+LeadingDigits leading_digits_of(u128 n, int point_shift) {
+  const int count = decimal_digits(n);
+  std::uint64_t digits;
+  if (count <= EXACT_DIGITS) {
+    digits = static_cast<std::uint64_t>(n * TEN_TO[static_cast<std::size_t>(EXACT_DIGITS - count)]);
+  } else if (count - EXACT_DIGITS <= 19) {
+    digits = divide_to_64_bits(n, static_cast<std::uint64_t>(TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]));
+  } else {
+    digits = static_cast<std::uint64_t>(n / TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]);
+  }
+  return {digits, count - point_shift};
+}
 
 // An unsigned integer of up to 12 limbs of 32 bits, least significant first: enough for
 // m x 5^k with m < 2^24 and k <= 149, the largest product a REAL needs (below 2^371).
@@ -72,14 +127,15 @@ class LimbNumber {
   int used_ = 0;
 };
 
-// Writes the decimal digits of m x 5^k (m > 0), most significant first, and returns their
-// number; at most 112.
-int digits_of_m_times_power_of_five(std::uint32_t m, int k, std::uint8_t* out) {
+// The leading digits of m x 5^k / 10^k for the tiny REALs whose m x 5^k passes 2^128: all the
+// digits of m x 5^k, nine at a time.
+LeadingDigits leading_digits_of_tiny(std::uint32_t m, int k) {
   constexpr std::uint32_t FIVE_TO_13 = 1220703125u;
   LimbNumber n(m);
-  for (; k >= 13; k -= 13) n.multiply(FIVE_TO_13);
+  int rest_k = k;
+  for (; rest_k >= 13; rest_k -= 13) n.multiply(FIVE_TO_13);
   std::uint32_t rest = 1;
-  for (; k > 0; --k) rest *= 5u;
+  for (; rest_k > 0; --rest_k) rest *= 5u;
   n.multiply(rest);
 
   constexpr std::uint32_t CHUNK = 1000000000u;  // nine digits at a time
@@ -93,49 +149,11 @@ int digits_of_m_times_power_of_five(std::uint32_t m, int k, std::uint8_t* out) {
     }
   }
   while (count > 1 && reversed[count - 1] == 0u) --count;  // leading zeros of the top chunk
-  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
-}
-
-constexpr std::array<u128, 45> powers_of_five() {
-  std::array<u128, 45> power{};
-  power[0] = 1;
-  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 5u;
-  return power;
-}
-// m x 5^k with m < 2^24 stays below 2^128 for k up to 44.
-constexpr std::array<u128, 45> FIVE_TO = powers_of_five();
-
-constexpr std::array<u128, 39> powers_of_ten() {
-  std::array<u128, 39> power{};
-  power[0] = 1;
-  for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 10u;
-  return power;
-}
-constexpr std::array<u128, 39> TEN_TO = powers_of_ten();
-
-// The number of decimal digits of n > 0.
-int decimal_digits(u128 n) {
-  int count = 1;
-  while (count < static_cast<int>(TEN_TO.size()) && n >= TEN_TO[static_cast<std::size_t>(count)]) ++count;
-  return count;
-}
-
-// The first 18 digits of the whole number n > 0 (zeros after its own digits) and its digits'
-// count: one division where the textbook way divides digit by digit.
-LeadingDigits leading_digits_of(u128 n, int point_shift) {
-  const int count = decimal_digits(n);
-  const u128 first = count >= EXACT_DIGITS
-                         ? n / TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]
-                         : n * TEN_TO[static_cast<std::size_t>(EXACT_DIGITS - count)];
-  std::uint64_t rest = static_cast<std::uint64_t>(first);
-  LeadingDigits lead;
-  for (int i = EXACT_DIGITS - 1; i >= 0; --i) {
-    lead.digit[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rest % 10u);
-    rest /= 10u;
+  std::uint64_t digits = 0;
+  for (int i = 0; i < EXACT_DIGITS; ++i) {
+    digits = digits * 10u + (i < count ? reversed[count - 1 - i] : 0u);
   }
-  lead.p = count - point_shift;
-  return lead;
+  return {digits, count - k};
 }
 
 // The leading digits of m x 2^e, m > 0.
@@ -144,34 +162,23 @@ LeadingDigits exact_leading_digits(std::uint32_t m, int e) {
   const int trailing = std::countr_zero(m);
   m >>= trailing;
   e += trailing;
-
   // A whole number below 2^128 (the largest REAL is below 2^128), or m / 2^k = m x 5^k / 10^k.
   if (e >= 0) return leading_digits_of(u128{m} << e, 0);
-  const int point_shift = -e;
-  if (point_shift < static_cast<int>(FIVE_TO.size())) {
-    return leading_digits_of(u128{m} * FIVE_TO[static_cast<std::size_t>(point_shift)], point_shift);
+  const int k = -e;
+  if (k < static_cast<int>(FIVE_TO.size())) {
+    return leading_digits_of(u128{m} * FIVE_TO[static_cast<std::size_t>(k)], k);
   }
-  std::uint8_t all[117];
-  const int count = digits_of_m_times_power_of_five(m, point_shift, all);
-  LeadingDigits lead;
-  for (int i = 0; i < EXACT_DIGITS && i < count; ++i) lead.digit[static_cast<std::size_t>(i)] = all[i];
-  lead.p = count - point_shift;
-  return lead;
+  return leading_digits_of_tiny(m, k);
 }
 
-// Adds one to digit[last] and carries to the left. Returns true when the carry ran out of
-// the leading digit; the digits are then 1 followed by zeros.
-bool round_up_at(std::uint8_t* digit, int last) {
-  for (int i = last; i >= 0; --i) {
-    if (digit[i] < 9u) {
-      ++digit[i];
-      return false;
-    }
-    digit[i] = 0;
-  }
-  digit[0] = 1;
-  return true;
+// digits / 10, rounded by the digit dropped: 5 to 9 add one.
+std::uint64_t drop_one_digit_rounding(std::uint64_t digits) {
+  return digits / 10u + (digits % 10u >= 5u ? 1u : 0u);
 }
+
+constexpr std::uint64_t TEN_TO_7 = 10000000u;
+constexpr std::uint64_t TEN_TO_9 = 1000000000u;
+constexpr std::uint64_t TEN_TO_17 = 100000000000000000u;
 
 }  // namespace
 
@@ -193,28 +200,40 @@ int REAL_TEXT(float value, char* out) {
   const std::uint32_t m = biased_exponent == 0u ? fraction : (fraction | 0x800000u);
   const int e = biased_exponent == 0u ? -149 : static_cast<int>(biased_exponent) - 150;
 
-  // Seven significant digits (and the eighth for the rounding) and the exponent p.
-  std::uint8_t digit[EXACT_DIGITS] = {};
+  // The seven significant digits as a whole number (0 for zero), and the exponent p.
+  constexpr int SIGNIFICANT = 7;
+  std::uint64_t seven = 0;
   int p = 0;
   bool fixed_form = false;
   if (m != 0u) {
-    LeadingDigits lead = exact_leading_digits(m, e);
-    for (int i = 0; i < EXACT_DIGITS; ++i) digit[i] = lead.digit[static_cast<std::size_t>(i)];
+    const LeadingDigits lead = exact_leading_digits(m, e);
     p = lead.p;
-    // 18 digits to 17 by the 18th; p is taken after this step.
-    if (digit[17] >= 5u && round_up_at(digit, 16)) ++p;
+    // 18 digits to 17 by the 18th; a carry into an eighteenth digit raises p, which is taken
+    // after this step.
+    std::uint64_t seventeen = drop_one_digit_rounding(lead.digits);
+    if (seventeen == TEN_TO_17) {
+      seventeen /= 10u;
+      ++p;
+    }
     fixed_form = p >= 1 && p <= 7;
     // 17 digits to 7 by the 8th alone; a carry out of the first digit raises p, the form stays.
-    if (digit[7] >= 5u && round_up_at(digit, 6)) ++p;
+    seven = drop_one_digit_rounding(seventeen / TEN_TO_9);
+    if (seven == TEN_TO_7) {
+      seven /= 10u;
+      ++p;
+    }
     if (negative) out[length++] = '-';
   }
 
-  constexpr int SIGNIFICANT = 7;
+  // The seven digits, most significant first.
+  char digit[SIGNIFICANT];
+  for (int i = SIGNIFICANT - 1; i >= 0; --i) {
+    digit[i] = static_cast<char>('0' + seven % 10u);
+    seven /= 10u;
+  }
   constexpr int AFTER_POINT = 6;
   // Digit at a position counted from the first significant one; "0" beyond the seventh.
-  auto put_digit = [&](int position) {
-    out[length++] = static_cast<char>('0' + (position < SIGNIFICANT ? digit[position] : 0));
-  };
+  auto put_digit = [&](int position) { out[length++] = position < SIGNIFICANT ? digit[position] : '0'; };
 
   if (fixed_form) {
     // p stays at most 7 here: a carry into an eighth digit before the point would need a
