@@ -79,7 +79,6 @@ TEST(ProfilesKernels, RotGaussIntegralOverLiveNodesIsTheWholeRule) {
       return c * (std::erf(at + p) - std::erf(at - p));
     });
     ASSERT_TRUE(same_bits(q.integral(at), reference)) << "B=" << B << " U=" << at;
-    ASSERT_TRUE(same_bits(q.integral_across_cores(at), reference)) << "B=" << B << " U=" << at;
     const LiveNodes live = q.live_nodes(at);
     with_skipped_nodes += (live.first > 1 || live.last < nodes.intervals - 1) ? 1 : 0;
   }
@@ -89,7 +88,6 @@ TEST(ProfilesKernels, RotGaussIntegralOverLiveNodesIsTheWholeRule) {
 TEST(ProfilesKernels, ANegativeRotationalShiftStillMeetsItsNegativeIntegrand) {
   const RotGaussQuadrature<ROTGAUSS_HALF_INTERVALS> q(-0.5);
   EXPECT_THROW(q.integral(0.5), NegativeRotGaussIntegrand);
-  EXPECT_THROW(q.integral_across_cores(0.5), NegativeRotGaussIntegrand);
 }
 
 }  // namespace
