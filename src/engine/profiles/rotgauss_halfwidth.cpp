@@ -26,16 +26,15 @@ HalfWidthOutcome ROTGAUSS_HALFWIDTH(REAL LEVEL, REAL& HW, REAL VSINI, REAL SIGMA
   const REAL SLOPE_SCALE = SIGMA;
   const profiles::RotGaussScales scales = profiles::rotgauss_scales(VSINI, SIGMA, XC);
   const profiles::RotGaussQuadrature<profiles::ROTGAUSS_HALF_INTERVALS> quadrature(scales.ROT_B);
-  // One integral at a time: each on every core.
-  const double RCEN = quadrature.integral_across_cores(0.0);
+  const double RCEN = quadrature.integral(0.0);
   const auto ratio = [&](double distance) {
-    return quadrature.integral_across_cores(distance / scales.s) / RCEN;
+    return quadrature.integral(distance / scales.s) / RCEN;
   };
 
   std::int32_t count = 0;
   for (;;) {
     const double ROT_U = to_double(HW) / scales.s;
-    const double P = quadrature.integral_across_cores(ROT_U);
+    const double P = quadrature.integral(ROT_U);
     if (P / RCEN < to_double(LEVEL)) {
       // HW lies beyond the level point.
       const double upper = std::fabs(to_double(HW));

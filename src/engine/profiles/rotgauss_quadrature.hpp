@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "engine/profiles/profile_kernels.hpp"
-#include "engine/profiles/simpson_across_cores.hpp"
 #include "engine/profiles/simpson_rule.hpp"
 
 namespace kest::profiles {
@@ -51,18 +50,9 @@ class RotGaussQuadrature {
         live_nodes(ROT_U));
   }
 
-  // The same integral with its node values computed on every core (the solver's integrals,
-  // computed one at a time).
-  double integral_across_cores(double ROT_U) const {
-    return SIMPSON_RULE_ACROSS_CORES(
-        nodes_,
-        [&](std::int32_t i) { return ROTGAUSS_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_); },
-        live_nodes(ROT_U));
-  }
-
-  // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma, on every core.
+  // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
   double slope_integral(double ROT_U, REAL SLOPE_SCALE) const {
-    return SIMPSON_RULE_ACROSS_CORES(nodes_, [&](std::int32_t i) {
+    return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
       return ROTGAUSS_SLOPE_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_, SLOPE_SCALE);
     });
   }
