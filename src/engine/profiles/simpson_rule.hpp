@@ -42,7 +42,8 @@ template <std::int32_t N, class NodeIntegrand>
 double SIMPSON_RULE(const SimpsonNodes<N>& nodes, NodeIntegrand&& f,
                     LiveNodes live = {1, SimpsonNodes<N>::intervals - 1}) {
   constexpr std::int32_t M = SimpsonNodes<N>::intervals;
-  double S = f(M) + f(0);
+  const double upper = f(M);  // the upper end first
+  double S = upper + f(0);
   for (std::int32_t i = live.first; i <= live.last; ++i) S = S + (i % 2 == 1 ? 4.0 : 2.0) * f(i);
   if (live.first > 1 || live.last < M - 1) S = S + 0.0;
   return S * nodes.step * ONE_THIRD;
