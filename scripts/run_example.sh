@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything, runs main10 on the shipped example and draws its figure with main10-plot;
+# Builds everything, runs main10 on the first example (the Sun around the Mg I b triplet) and draws its figure with main10-plot;
 # the result files and the figure stay in build/example-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,7 +7,7 @@ scripts/install_build_tools.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build
 rm -rf build/example-run && mkdir -p build/example-run
-cp examples/halpha/* build/example-run/
+cp examples/sun_mgb/* build/example-run/
 status=0
 (cd build/example-run && ../main10) || status=$?
 echo "exit status $status; result files in $(pwd)/build/example-run"
