@@ -10,9 +10,9 @@ namespace kest::import_command {
 namespace {
 
 TEST(ImportOptions, ParsesEveryOption) {
-  const ImportOptions o = parse_import_options({"spec.fits", "--folder", "run", "--row=2", "--error-row", "3",
+  const ImportOptions o = parse_import_options({"star.fits", "--folder", "run", "--row=2", "--error-row", "3",
                                                 "--window", "6540.5:6600", "--vacuum", "--air", "--init", "--force"});
-  EXPECT_EQ(o.spectrum, "spec.fits");
+  EXPECT_EQ(o.spectrum, "star.fits");
   EXPECT_EQ(o.folder, "run");
   EXPECT_EQ(o.row, 2);
   EXPECT_EQ(o.error_row, 3);
