@@ -228,9 +228,15 @@ std::optional<ModelInputs> ModelEvaluator::model_inputs_at(std::span<const doubl
   return in;
 }
 
-SharedValues ModelEvaluator::cached_profile(std::size_t component, const ProfileKey& key) const {
-  for (const CachedProfile& c : profiles_[component]) {
-    if (c.key == key) return c.PV;
+SharedValues ModelEvaluator::cached_profile(std::size_t component, const ProfileKey& key) {
+  auto& kept = profiles_[component];
+  for (auto c = kept.begin(); c != kept.end(); ++c) {
+    if (!(c->key == key)) continue;
+    // The profile just used goes to the front: the last to be dropped.
+    const CachedProfile found = *c;
+    kept.erase(c);
+    kept.push_front(found);
+    return found.PV;
   }
   return nullptr;
 }

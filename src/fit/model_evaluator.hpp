@@ -119,7 +119,7 @@ class ModelEvaluator {
 
   // Fills the point's texts, continuum and disc line from x and resolves the records.
   bool prepare(std::span<const double> x, PointInputs& point) const;
-  SharedValues cached_profile(std::size_t component, const ProfileKey& key) const;
+  SharedValues cached_profile(std::size_t component, const ProfileKey& key);
 
   const RunInputs& inputs_;
   const ParameterSet& parameters_;
