@@ -14,8 +14,9 @@
 //   1/16 of its start value, and at least 0.01 of its natural unit (TAU: 0.01; AMPL, AMPL0:
 //   0.01 of the continuum level; Ck: 0.01 of the continuum level over t^k, t the largest
 //   wavelength / 1000; DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
-// With central differences the truncation error is about (2^-7)^2/6 = 1e-5 of the derivative,
-// and a model change of 2^-7 of a line's depth spans thousands of REAL spacings.
+// With central differences the truncation error is of the order of (2^-7)^2 = 6e-5 of the
+// derivative (1e-4 at worst for the width and shift of a Gauss line), and a model change of 2^-7
+// of a line's depth spans thousands of REAL spacings.
 #include <cstddef>
 #include <span>
 #include <vector>

@@ -31,22 +31,21 @@ std::string with_digits(double value, int digits) {
   return text;
 }
 
+// The digits from the first nonzero digit to the last one, before any exponent.
 int significant_digits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 1;
+  const std::size_t last = mantissa.find_last_of("123456789");
   int digits = 0;
-  bool leading = true;
-  for (const char c : text) {
-    if (c == 'e' || c == 'E') break;
-    if (c < '0' || c > '9') continue;
-    if (c != '0') leading = false;
-    if (!leading) ++digits;
-  }
+  for (std::size_t k = first; k <= last; ++k) digits += mantissa[k] >= '0' && mantissa[k] <= '9';
   return digits;
 }
 
 template <class T>
 std::string value_text(T value) {
   char shortest[40];
-  const auto [end, error] = std::to_chars(shortest, shortest + sizeof shortest, value);
+  const auto [end, error] = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::general);
   std::string text(shortest, error == std::errc() ? end : shortest);
   if (reads_back(text, value)) return text;
   // The shortest text for a direct conversion can round twice on main10's way; one more digit
