@@ -60,6 +60,13 @@ std::string READ_WHOLE_FILE(const std::string& name) {
 }
 
 void WRITE_FILES(const std::vector<std::pair<std::string, std::string>>& files) {
+  // A name taken by something other than a plain file would stop a rename half way.
+  for (const auto& [name, bytes] : files) {
+    struct stat s {};
+    if (::stat(name.c_str(), &s) == 0 && !S_ISREG(s.st_mode)) {
+      throw FitFailure(name + ": cannot write: the name is taken by something that is not a plain file");
+    }
+  }
   std::vector<std::string> temporaries;
   try {
     for (const auto& [name, bytes] : files) temporaries.push_back(write_temporary(name, bytes));

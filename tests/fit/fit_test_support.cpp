@@ -46,16 +46,20 @@ std::string text(double v) {
 
 }  // namespace
 
+std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records) {
+  return "synthetic case\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 " + C0 + " " + C1 +
+         " 0.0 0.0\r\n" + records;
+}
+
 std::string fsm(const std::map<std::string, double>& v) {
   const auto at = [&](const char* name) { return text(v.at(name)); };
-  return "synthetic case\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 " + at("C0") + " " + at("C1") +
-         " 0.0 0.0\r\n"
-         "A V x " + at("1.WIDTH") + " " + at("1.WIDTH2") + " " + at("1.TAU") + " 0.0 0.0 " + at("1.SHIFT") +
-         " x 6562.8 0.0 0.0\r\n"
-         "A M x " + at("2.WIDTH") + " " + at("2.WIDTH2") + " " + at("2.TAU") + " 0.0 0.0 " + at("2.SHIFT") +
-         " x 6578.0 0.0 0.0\r\n"
-         "E G x " + at("3.WIDTH") + " 0.0 " + at("3.TAU") + " " + at("3.AMPL") + " 0.0 " + at("3.SHIFT") +
-         " x 6550.0 0.0 0.0\r\n";
+  return fsm_with(at("C0"), at("C1"),
+                  "A V x " + at("1.WIDTH") + " " + at("1.WIDTH2") + " " + at("1.TAU") + " 0.0 0.0 " + at("1.SHIFT") +
+                      " x 6562.8 0.0 0.0\r\n"
+                      "A M x " + at("2.WIDTH") + " " + at("2.WIDTH2") + " " + at("2.TAU") + " 0.0 0.0 " +
+                      at("2.SHIFT") + " x 6578.0 0.0 0.0\r\n"
+                      "E G x " + at("3.WIDTH") + " 0.0 " + at("3.TAU") + " " + at("3.AMPL") + " 0.0 " +
+                      at("3.SHIFT") + " x 6550.0 0.0 0.0\r\n");
 }
 
 std::vector<std::string> free_all() {
@@ -67,24 +71,22 @@ std::vector<std::string> free_all() {
   return arguments;
 }
 
-std::vector<double> write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
-                                      const std::map<std::string, double>& start) {
+void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
+                       std::uint64_t seed, bool with_sigma) {
   Inputs in;
   in.voigt = "1\r\n0.01 5.0\r\n";
   in.qdqd = "200.0\r\n100.0\r\n";
-  in.fsm = fsm(TRUTH);
+  in.fsm = truth;
   in.spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
   for (int i = 0; i < SAMPLES; ++i) in.spectrum += text(6540.0 + 0.15 * i) + " 100.0\r\n";
   in.write_to(folder);
-  if (folder.run().exit_status != 0) throw std::runtime_error("main10 failed on the synthetic truth");
+  if (folder.run().exit_status != 0) throw std::runtime_error("main10 failed on the truth");
   const std::vector<std::vector<double>> rdf = columns_of(folder.read("RDF.txt").value_or(""));
   std::mt19937_64 random(seed);
   std::normal_distribution<double> normal(0.0, 1.0);
   std::string spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
-  std::vector<double> model;
   char line[96];
   for (const std::vector<double>& sample : rdf) {
-    model.push_back(sample[1]);
     const double y = sample[1] + noise * normal(random);
     if (with_sigma) {
       std::snprintf(line, sizeof line, "%.4f %.9g %.9g\r\n", sample[0], y, noise);
@@ -97,8 +99,12 @@ std::vector<double> write_observation(const RunFolder& folder, double noise, std
     std::filesystem::remove(folder.path() / result);
   }
   folder.write("FDftn.txt", spectrum);
-  folder.write("fsm.txt", fsm(start));
-  return model;
+  folder.write("fsm.txt", start);
+}
+
+void write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
+                       const std::map<std::string, double>& start) {
+  write_observation(folder, fsm(TRUTH), fsm(start), noise, seed, with_sigma);
 }
 
 }  // namespace synthetic
@@ -120,8 +126,12 @@ std::vector<std::vector<double>> columns_of(const std::string& bytes) {
 
 namespace {
 
+// A JSON number, null (NaN), true (1) or false (0).
 double json_number(const std::string& text) {
-  return text == "null" ? std::numeric_limits<double>::quiet_NaN() : std::stod(text);
+  if (text == "null") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "true") return 1;
+  if (text == "false") return 0;
+  return std::stod(text);
 }
 
 }  // namespace

@@ -46,12 +46,18 @@ std::string fsm(const std::map<std::string, double>& values);
 // "--free NAME" for every parameter above.
 std::vector<std::string> free_all();
 
-// Writes VoigtFtn.txt, qdqd.txt, fsm.txt with the truth, runs main10, and writes FDftn.txt with
-// main10's model on the observed scale plus Gaussian noise of sigma `noise` (observed units)
-// drawn from the seed; with_sigma adds the third value `noise` to every sample record. Then
-// writes fsm.txt with `start`. Returns main10's model on the observed scale (RDF.txt).
-std::vector<double> write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
-                                      const std::map<std::string, double>& start = START);
+// The case's fsm.txt header (disc mode 0, continuum C0 + C1 t) followed by the records.
+std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records);
+
+// Writes VoigtFtn.txt (VLO 0.01, VHI 5), qdqd.txt and truth as fsm.txt, runs main10 on the
+// case's samples, and writes FDftn.txt with main10's model on the observed scale plus Gaussian
+// noise of sigma `noise` (observed units) drawn from the seed; with_sigma adds the third value
+// `noise` to every sample record. Then writes start as fsm.txt and removes main10's results.
+void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
+                       std::uint64_t seed, bool with_sigma);
+// The same for the case's own records, from TRUTH and `start`.
+void write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
+                       const std::map<std::string, double>& start = START);
 
 }  // namespace synthetic
 
@@ -64,7 +70,8 @@ struct ReportedParameter {
   std::string fitted_text;
 };
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json);
-// A number field of fit-report.json ("chi2", "reduced_chi2", ...); NaN for null.
+// A number field of fit-report.json ("chi2", "reduced_chi2", ...): NaN for null, 1 and 0 for
+// true and false.
 double reported_number(const std::string& json, const std::string& field);
 
 // The two-sided 99 % band of the reduced chi^2 with `dof` degrees of freedom, by the
