@@ -49,23 +49,30 @@ bool DIFFERENCE_JACOBIAN(ModelEvaluator& evaluator, const DifferenceSteps& steps
       points.back()[j] = c.x_minus;
     }
   }
-  const std::vector<std::optional<std::vector<REAL>>> models = evaluator.evaluate_near(centre, points);
+  const std::vector<std::optional<NearModel>> models = evaluator.evaluate_near(centre, points);
 
   const std::size_t m = obs.used.size();
   for (std::size_t j = 0; j < n; ++j) {
     const FreeParameter& p = set.free[j];
     const Column& c = columns[j];
-    const bool plus = c.plus && models[*c.plus];
-    const bool minus = c.minus && models[*c.minus];
-    if (!plus && !minus) return false;
-    const std::span<const REAL> upper = plus ? std::span<const REAL>(*models[*c.plus]) : centre.MODEL;
-    const std::span<const REAL> lower = minus ? std::span<const REAL>(*models[*c.minus]) : centre.MODEL;
-    const double change = (plus ? as_read(p, c.x_plus) : as_read(p, x[j])) -
-                          (minus ? as_read(p, c.x_minus) : as_read(p, x[j]));
-    if (!(change != 0)) return false;
+    const NearModel* upper = c.plus && models[*c.plus] ? &*models[*c.plus] : nullptr;
+    const NearModel* lower = c.minus && models[*c.minus] ? &*models[*c.minus] : nullptr;
+    if (upper == nullptr && lower == nullptr) return false;
+    const double at = as_read(p, x[j]);
+    const double above = upper != nullptr ? as_read(p, c.x_plus) : at;
+    const double below = lower != nullptr ? as_read(p, c.x_minus) : at;
+    if ((upper != nullptr && !(above > at)) || (lower != nullptr && !(at > below))) return false;
     for (std::size_t k = 0; k < m; ++k) {
       const std::size_t i = obs.used[k];
-      J[k * n + j] = obs.weight[k] * (to_double(upper[i]) - to_double(lower[i])) / change;
+      // Where a profile switches between zero and not on one side only, the model jumps there:
+      // the difference is taken on the other side.
+      const bool jump_above = upper != nullptr && upper->zero_switched[i];
+      const bool jump_below = lower != nullptr && lower->zero_switched[i];
+      const bool use_upper = upper != nullptr && !(jump_above && !jump_below && lower != nullptr);
+      const bool use_lower = lower != nullptr && !(jump_below && !jump_above && upper != nullptr);
+      const double high = use_upper ? to_double(upper->MODEL[i]) : to_double(centre.MODEL[i]);
+      const double low = use_lower ? to_double(lower->MODEL[i]) : to_double(centre.MODEL[i]);
+      J[k * n + j] = obs.weight[k] * (high - low) / ((use_upper ? above : at) - (use_lower ? below : at));
     }
   }
   return true;

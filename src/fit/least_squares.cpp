@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fit/difference_jacobian.hpp"
+#include "fit/solver_coordinates.hpp"
 
 namespace kest::fit {
 
@@ -20,15 +21,16 @@ constexpr double GRADIENT_TOLERANCE = 1e-14;
 
 class ResidualFunction final : public ceres::CostFunction {
  public:
-  ResidualFunction(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs)
-      : evaluator_(evaluator), steps_(steps), obs_(obs) {
+  ResidualFunction(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                   const SolverCoordinates& coordinates)
+      : evaluator_(evaluator), steps_(steps), obs_(obs), coordinates_(coordinates) {
     set_num_residuals(static_cast<int>(obs.used.size()));
     mutable_parameter_block_sizes()->push_back(static_cast<std::int32_t>(evaluator.parameters().free.size()));
   }
 
   bool Evaluate(double const* const* parameters, double* residuals, double** jacobians) const override {
     const std::size_t n = evaluator_.parameters().free.size();
-    const std::vector<double> x(parameters[0], parameters[0] + n);
+    const std::vector<double> x = coordinates_.parameters(std::span<const double>(parameters[0], n));
     PointOutcome point = evaluator_.evaluate(x);
     if (!point.model) return false;
     obs_.residuals(point.model->MODEL, std::span<double>(residuals, obs_.used.size()));
@@ -36,14 +38,14 @@ class ResidualFunction final : public ceres::CostFunction {
     ++jacobian_evaluations_;
     std::vector<double> J = JACOBIAN_AT(evaluator_, steps_, obs_, x, *point.model);
     if (J.empty()) return false;
-    std::copy(J.begin(), J.end(), jacobians[0]);
+    coordinates_.solver_jacobian(J, std::span<double>(jacobians[0], J.size()));
     last_jacobian_x_ = x;
     last_jacobian_ = std::move(J);
     return true;
   }
 
   std::size_t jacobian_evaluations() const { return jacobian_evaluations_; }
-  // The last Jacobian, if it was taken at x.
+  // The last Jacobian (in the parameters), if it was taken at x.
   std::vector<double> jacobian_at(const std::vector<double>& x) const {
     return x == last_jacobian_x_ ? last_jacobian_ : std::vector<double>();
   }
@@ -52,6 +54,7 @@ class ResidualFunction final : public ceres::CostFunction {
   ModelEvaluator& evaluator_;
   const DifferenceSteps& steps_;
   const Observations& obs_;
+  const SolverCoordinates& coordinates_;
   // Ceres calls Evaluate as a const function; the evaluator's caches change underneath.
   mutable std::size_t jacobian_evaluations_ = 0;
   mutable std::vector<double> last_jacobian_x_, last_jacobian_;
@@ -85,12 +88,17 @@ SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSte
                                   const std::vector<double>& start, std::int32_t max_iterations,
                                   const ProgressSink& progress) {
   SolverOutcome outcome;
-  outcome.x = start;
-  ResidualFunction residuals(evaluator, steps, obs);
+  std::vector<double> J0;
+  if (const PointOutcome first = evaluator.evaluate(start); first.model) {
+    J0 = JACOBIAN_AT(evaluator, steps, obs, start, *first.model);
+  }
+  const SolverCoordinates coordinates(evaluator.parameters(), start, J0, obs.used.size());
+  std::vector<double> y = coordinates.start();
+  ResidualFunction residuals(evaluator, steps, obs, coordinates);
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
   ceres::Problem problem(problem_options);
-  double* x = outcome.x.data();
+  double* x = y.data();
   problem.AddResidualBlock(&residuals, nullptr, x);
   const ParameterSet& set = evaluator.parameters();
   for (std::size_t j = 0; j < set.free.size(); ++j) {
@@ -116,6 +124,7 @@ SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSte
   ceres::Solver::Summary summary;
   ceres::Solve(options, &problem, &summary);
 
+  outcome.x = coordinates.parameters(y);
   outcome.converged = summary.termination_type == ceres::CONVERGENCE;
   outcome.failed = summary.termination_type == ceres::FAILURE;
   outcome.stop_reason = summary.message;

@@ -351,7 +351,7 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
   return out;
 }
 
-std::vector<std::optional<std::vector<REAL>>> ModelEvaluator::evaluate_near(
+std::vector<std::optional<NearModel>> ModelEvaluator::evaluate_near(
     const PointModel& centre, std::span<const std::vector<double>> points) {
   const std::span<const REAL> X = inputs_.spectrum.X;
   const std::size_t n = centre.components.size();
@@ -362,6 +362,7 @@ std::vector<std::optional<std::vector<REAL>>> ModelEvaluator::evaluate_near(
     bool ok = false;
     std::vector<SharedValues> profiles;
     std::vector<REAL> MODEL;
+    std::vector<bool> zero_switched;
   };
   std::vector<Near> near(points.size());
   std::vector<ProfileJob> profile_jobs;
@@ -405,11 +406,20 @@ std::vector<std::optional<std::vector<REAL>>> ModelEvaluator::evaluate_near(
     }
     p.MODEL = recompose(X, *CONT, p.in.disc, p.in.resolved.applied, p.profiles, fault);
     p.ok = fault == FpFault::NONE;
+    p.zero_switched.assign(X.size(), false);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (p.profiles[k] == centre.profiles[k] || !CHANGES_MODEL(p.in.resolved.applied[k].settled.KIND)) continue;
+      const std::vector<REAL>& here = *p.profiles[k];
+      const std::vector<REAL>& there = *centre.profiles[k];
+      for (std::size_t i = 0; i < X.size(); ++i) {
+        if ((here[i] == 0.0f) != (there[i] == 0.0f)) p.zero_switched[i] = true;
+      }
+    }
   });
 
-  std::vector<std::optional<std::vector<REAL>>> models(points.size());
+  std::vector<std::optional<NearModel>> models(points.size());
   for (std::size_t q = 0; q < points.size(); ++q) {
-    if (near[q].ok) models[q] = std::move(near[q].MODEL);
+    if (near[q].ok) models[q] = NearModel{std::move(near[q].MODEL), std::move(near[q].zero_switched)};
   }
   return models;
 }

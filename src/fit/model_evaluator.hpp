@@ -70,6 +70,14 @@ struct PointModel {
   std::vector<REAL> MODEL;
 };
 
+// The model at a point close to a centre, and the samples at which the profile of some
+// component that changes the model is zero at one of the two points and not at the other: the
+// Voigt profile is cut to zero below a level, so there the model jumps.
+struct NearModel {
+  std::vector<REAL> MODEL;
+  std::vector<bool> zero_switched;  // per sample
+};
+
 struct PointOutcome {
   std::optional<PointModel> model;
   ModelFault fault;  // when there is no model
@@ -93,8 +101,8 @@ class ModelEvaluator {
   // The models at points close to `centre` (the sides of finite differences): profiles whose
   // inputs equal the centre's are taken from it; half widths are not solved (no model value
   // depends on them). A point at which main10 would end its run gives nothing.
-  std::vector<std::optional<std::vector<REAL>>> evaluate_near(
-      const PointModel& centre, std::span<const std::vector<double>> points);
+  std::vector<std::optional<NearModel>> evaluate_near(const PointModel& centre,
+                                                      std::span<const std::vector<double>> points);
 
   // The engine's inputs of the model at x (nothing when the records cannot be resolved there),
   // for BUILD_MODEL, which names the record where a model fails.

@@ -30,14 +30,14 @@ inline constexpr double FPERQ = 0.01;
 inline const std::map<std::string, double> TRUTH{
     {"1.TAU", 0.6},  {"1.WIDTH", 0.8},  {"1.WIDTH2", 0.5},  {"1.SHIFT", 0.3},
     {"2.TAU", 0.4},  {"2.WIDTH", 60.0}, {"2.WIDTH2", 0.3},  {"2.SHIFT", -0.2},
-    {"3.TAU", 0.5},  {"3.WIDTH", 1.0},  {"3.AMPL", 0.3},    {"3.SHIFT", 0.1},
+    {"3.TAU", 2.0},  {"3.WIDTH", 1.0},  {"3.AMPL", 0.15},    {"3.SHIFT", 0.1},
     {"C0", 0.5},     {"C1", 0.08},
 };
 // A start 10 to 30 % off every value.
 inline const std::map<std::string, double> START{
     {"1.TAU", 0.5},  {"1.WIDTH", 0.9},  {"1.WIDTH2", 0.6},  {"1.SHIFT", 0.36},
     {"2.TAU", 0.48}, {"2.WIDTH", 70.0}, {"2.WIDTH2", 0.25}, {"2.SHIFT", -0.24},
-    {"3.TAU", 0.6},  {"3.WIDTH", 1.2},  {"3.AMPL", 0.25},   {"3.SHIFT", 0.12},
+    {"3.TAU", 2.4},  {"3.WIDTH", 1.2},  {"3.AMPL", 0.12},   {"3.SHIFT", 0.12},
     {"C0", 0.55},    {"C1", 0.07},
 };
 

@@ -84,5 +84,45 @@ TEST_F(Jacobian, AtABoundTheDifferenceIsOneSided) {
   EXPECT_GT(column_error(0, [](double, double p, double m) { return -m * p; }), 1e-4);
 }
 
+// The Voigt profile is cut to zero below a level, so the model jumps where the cut passes a
+// sample. A sample where the profile is zero at the centre and not on one side takes its
+// difference from the other side, where the profile is zero too: no jump enters the derivative.
+TEST(JacobianAtTheVoigtCut, SamplesWhereTheCutPassesTakeTheOtherSide) {
+  RunFolder folder;
+  Inputs in;
+  in.voigt = "1\r\n0.01 5.0\r\n";
+  in.fsm = FsmHeader{}.text() + "A V x 0.8 0.5 0.6 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n";
+  in.spectrum = "1000 0 0\r\n";
+  for (int i = 0; i < 1000; ++i) in.spectrum += std::to_string(6500.0 + 0.13 * i) + " 1.0\r\n";
+  in.write_to(folder);
+  const RunInputs inputs = read_fit_inputs(folder);
+  const fit::ParameterSet set = fit::CHECK_PARAMETERS(request_of({"--free", "1.WIDTH", "--free", "1.WIDTH2"}), inputs);
+  const fit::Observations obs = fit::SELECT_OBSERVATIONS(inputs, {}, set.free.size());
+  fit::ModelEvaluator evaluator(inputs, set, 2);
+  const fit::DifferenceSteps steps(inputs, set);
+  const std::vector<double> x{0.8, 0.5};
+  const fit::PointOutcome centre = evaluator.evaluate(x);
+  ASSERT_TRUE(centre.model);
+  std::vector<double> J(obs.used.size() * 2);
+  ASSERT_TRUE(fit::DIFFERENCE_JACOBIAN(evaluator, steps, obs, x, *centre.model, J));
+  const std::vector<REAL>& CONT = *centre.model->CONT;
+  for (std::size_t j = 0; j < 2; ++j) {
+    const double h = steps.step(j, x, *centre.model);
+    std::size_t crossings = 0;
+    for (const double side : {-h, h}) {
+      std::vector<double> moved = x;
+      moved[j] += side;
+      const fit::PointOutcome other = evaluator.evaluate(moved);
+      ASSERT_TRUE(other.model);
+      for (std::size_t i = 0; i < CONT.size(); ++i) {
+        if (centre.model->MODEL[i] != CONT[i] || other.model->MODEL[i] == CONT[i]) continue;
+        ++crossings;
+        EXPECT_EQ(J[i * 2 + j], 0.0) << set.free[j].name.text() << " at sample " << i;
+      }
+    }
+    EXPECT_GT(crossings, 0u) << set.free[j].name.text();
+  }
+}
+
 }  // namespace
 }  // namespace kest::testing

@@ -119,7 +119,7 @@ TEST_F(Evaluator, ProfilesAreComputedOnlyWhenWhatTheyDependOnChanges) {
     fit::ModelEvaluator fresh(inputs, set, 1);
     const fit::PointOutcome alone = fresh.evaluate(side.x);
     ASSERT_TRUE(alone.model);
-    EXPECT_EQ(*models[0], alone.model->MODEL);
+    EXPECT_EQ(models[0]->MODEL, alone.model->MODEL);
   }
 }
 
