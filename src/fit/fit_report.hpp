@@ -17,7 +17,7 @@ struct ParameterResult {
   std::string tied_to;    // tied parameters: the parameter whose value it keeps
   double start = 0;       // the value in fsm.txt
   double fitted = 0;      // as written to fsm-fit.txt
-  std::string fitted_text;
+  std::string start_text, fitted_text;  // the shortest texts that read back as the values
   double sigma = 0;       // 1-sigma uncertainty; NaN when undetermined
   Bounds bounds;
   bool at_bound = false;  // the fitted value lies on a bound: its uncertainty means little

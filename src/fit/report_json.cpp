@@ -39,7 +39,8 @@ std::string boolean(bool b) { return b ? "true" : "false"; }
 std::string parameter(const ParameterResult& p, bool tied) {
   std::string out = "{\"name\": " + string(p.name);
   if (tied) out += ", \"tied_to\": " + string(p.tied_to);
-  out += ", \"start\": " + number(p.start) + ", \"fitted\": " + number(p.fitted) +
+  out += ", \"start\": " + number(p.start) + ", \"start_text\": " + string(p.start_text) +
+         ", \"fitted\": " + number(p.fitted) +
          ", \"fitted_text\": " + string(p.fitted_text) + ", \"sigma\": " + number(p.sigma);
   if (!tied) {
     out += ", \"lower_bound\": " + number(p.bounds.LO) + ", \"upper_bound\": " + number(p.bounds.HI) +

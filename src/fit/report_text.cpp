@@ -65,14 +65,14 @@ std::string REPORT_TEXT(const FitReport& r) {
       r.covariance_determined ? "" : " undetermined: J^T J is singular");
   add(out, "  %-12s %16s %16s %12s  %s\n", "parameter", "start", "fitted", "sigma", "bounds");
   for (const ParameterResult& p : r.free) {
-    add(out, "  %-12s %16s %16s %12s  %s%s\n", p.name.c_str(), shown(p.start, 9).c_str(), p.fitted_text.c_str(),
+    add(out, "  %-12s %16s %16s %12s  %s%s\n", p.name.c_str(), p.start_text.c_str(), p.fitted_text.c_str(),
         shown(p.sigma, 3).c_str(), bounds_text(p.bounds).c_str(), p.at_bound ? " (at a bound)" : "");
   }
   if (!r.tied.empty()) {
     add(out, "\ntied parameters\n");
     add(out, "  %-12s %-12s %16s %16s %12s\n", "parameter", "keeps", "start", "fitted", "sigma");
     for (const ParameterResult& p : r.tied) {
-      add(out, "  %-12s %-12s %16s %16s %12s\n", p.name.c_str(), p.tied_to.c_str(), shown(p.start, 9).c_str(),
+      add(out, "  %-12s %-12s %16s %16s %12s\n", p.name.c_str(), p.tied_to.c_str(), p.start_text.c_str(),
           p.fitted_text.c_str(), shown(p.sigma, 3).c_str());
     }
   }
@@ -85,7 +85,8 @@ std::string REPORT_TEXT(const FitReport& r) {
     add(out, "  %-12s", r.free[a].name.c_str());
     for (std::size_t b = 0; b < n; ++b) {
       const double c = r.correlation[a * n + b];
-      add(out, " %9s", std::isfinite(c) ? shown(std::round(c * 1000) / 1000, 3).c_str() : "-");
+      // Rounded to three decimals; + 0.0 turns a rounded -0 into 0.
+      add(out, " %9s", std::isfinite(c) ? shown(std::round(c * 1000) / 1000 + 0.0, 3).c_str() : "-");
     }
     out += "\n";
   }

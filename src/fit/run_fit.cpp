@@ -54,6 +54,7 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   p.name = name.text();
   p.start = start;
   p.fitted = fitted;
+  p.start_text = FITTED_VALUE_TEXT(name, start);
   p.fitted_text = FITTED_VALUE_TEXT(name, fitted);
   p.sigma = sigma;
   return p;

@@ -181,6 +181,17 @@ TEST(FitRun, ShippedExampleFitsBetterThanItsStart) {
   EXPECT_EQ(lines, iterations + 1);
   EXPECT_NE(result.errors.find("main10-fit: converged after"), std::string::npos);
   EXPECT_EQ(result.console, "");
+  // The text report holds the same fitted values and chi^2 as the JSON one.
+  const std::string text = folder.read("fit-report.txt").value_or("");
+  for (const auto& [name, parameter] : reported_parameters(json)) {
+    const std::size_t row = text.find("\n  " + name + " ");
+    ASSERT_NE(row, std::string::npos) << name;
+    EXPECT_NE(text.substr(row, text.find('\n', row + 1) - row).find(" " + parameter.fitted_text + " "), std::string::npos)
+        << name;
+  }
+  char chi2_line[64];
+  std::snprintf(chi2_line, sizeof chi2_line, "\nchi^2               %.9g\n", chi2);
+  EXPECT_NE(text.find(chi2_line), std::string::npos) << text;
 }
 
 struct BadInput {
