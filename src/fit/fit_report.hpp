@@ -20,6 +20,7 @@ struct ParameterResult {
   std::string start_text, fitted_text;  // the shortest texts that read back as the values
   double sigma = 0;       // 1-sigma uncertainty; NaN when undetermined
   Bounds bounds;
+  std::string bounds_text;  // "LO:HI" with the values' texts, a side empty when unbounded
   bool at_bound = false;  // the fitted value lies on a bound: its uncertainty means little
 };
 

@@ -26,10 +26,6 @@ std::string shown(double v, int digits) {
   return text;
 }
 
-std::string bounds_text(const Bounds& b) {
-  if (!std::isfinite(b.LO) && !std::isfinite(b.HI)) return "";
-  return (std::isfinite(b.LO) ? shown(b.LO, 9) : "") + ":" + (std::isfinite(b.HI) ? shown(b.HI, 9) : "");
-}
 
 }  // namespace
 
@@ -66,7 +62,7 @@ std::string REPORT_TEXT(const FitReport& r) {
   add(out, "  %-12s %16s %16s %12s  %s\n", "parameter", "start", "fitted", "sigma", "bounds");
   for (const ParameterResult& p : r.free) {
     add(out, "  %-12s %16s %16s %12s  %s%s\n", p.name.c_str(), p.start_text.c_str(), p.fitted_text.c_str(),
-        shown(p.sigma, 3).c_str(), bounds_text(p.bounds).c_str(), p.at_bound ? " (at a bound)" : "");
+        shown(p.sigma, 3).c_str(), p.bounds_text.c_str(), p.at_bound ? " (at a bound)" : "");
   }
   if (!r.tied.empty()) {
     add(out, "\ntied parameters\n");

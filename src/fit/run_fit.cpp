@@ -119,6 +119,10 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
     const FreeParameter& p = set.free[j];
     ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
     result.bounds = p.bounds;
+    if (std::isfinite(p.bounds.LO) || std::isfinite(p.bounds.HI)) {
+      result.bounds_text = (std::isfinite(p.bounds.LO) ? FITTED_VALUE_TEXT(p.name, p.bounds.LO) : "") + ":" +
+                           (std::isfinite(p.bounds.HI) ? FITTED_VALUE_TEXT(p.name, p.bounds.HI) : "");
+    }
     result.at_bound = solved.x[j] == p.bounds.LO || solved.x[j] == p.bounds.HI;
     report.free.push_back(result);
   }
