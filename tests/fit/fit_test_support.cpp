@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <limits>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -134,23 +133,36 @@ double json_number(const std::string& text) {
   return std::stod(text);
 }
 
+// The text after `"key": ` in text, up to the first of the stop characters.
+std::string field_text(std::string_view text, const std::string& key, const char* stops) {
+  const std::string start = "\"" + key + "\": ";
+  const std::size_t at = text.find(start);
+  if (at == std::string_view::npos) throw std::runtime_error("no field " + key + " in the report");
+  const std::size_t begin = at + start.size();
+  return std::string(text.substr(begin, text.find_first_of(stops, begin) - begin));
+}
+
 }  // namespace
 
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json) {
-  static const std::regex entry(
-      R"re(\{"name": "([^"]+)",[^\n]*"fitted": ([^,]+), "fitted_text": "([^"]*)", "sigma": ([^,}]+))re");
   std::map<std::string, ReportedParameter> parameters;
-  for (auto m = std::sregex_iterator(json.begin(), json.end(), entry); m != std::sregex_iterator(); ++m) {
-    parameters[(*m)[1]] = {json_number((*m)[2]), json_number((*m)[4]), (*m)[3]};
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t entry = line.find("{\"name\": ");
+    if (entry == std::string::npos) continue;
+    const std::string_view object = std::string_view(line).substr(entry);
+    const std::string name = field_text(object, "name", ",");
+    const std::string fitted_text = field_text(object, "fitted_text", ",");
+    parameters[name.substr(1, name.size() - 2)] = {json_number(field_text(object, "fitted", ",")),
+                                                   json_number(field_text(object, "sigma", ",}")),
+                                                   fitted_text.substr(1, fitted_text.size() - 2)};
   }
   return parameters;
 }
 
 double reported_number(const std::string& json, const std::string& field) {
-  const std::regex pattern("\"" + field + "\": ([^,\\n]+)");
-  std::smatch m;
-  if (!std::regex_search(json, m, pattern)) throw std::runtime_error("no field " + field + " in the report");
-  return json_number(m[1]);
+  return json_number(field_text(json, field, ",\n"));
 }
 
 std::pair<double, double> reduced_chi2_band_99(double dof) {
