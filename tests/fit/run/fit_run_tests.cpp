@@ -282,6 +282,29 @@ TEST(FitRun, AResultNameTakenByAFolderIsAFailureWhileWorkingAndNothingIsWritten)
   EXPECT_EQ(folder.files(), before);
 }
 
+TEST(FitRun, AHalfWidthSolverThatGivesUpIsReportedAndTheFitGoesOn) {
+  // The emission of TAU 40 sets the half-depth level to 0.0173; at it the Voigt solver of the S
+  // record (damping 5) oscillates and gives up after 15 steps.
+  RunFolder folder;
+  Inputs in;
+  in.voigt = "1\r\n0.0 10.0\r\n";
+  in.fsm = synthetic::fsm_with("1.0", "0.0",
+                               "E G x 1.0 0.0 40.0 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n"
+                               "S V x 0.5 5.0 1.0 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n"
+                               "A G x 1.0 0.0 0.4 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n");
+  in.spectrum = "5 0 0\r\n6561.0 180.0\r\n6562.0 160.0\r\n6563.0 150.0\r\n6564.0 160.0\r\n6565.0 180.0\r\n";
+  in.write_to(folder);
+  const RunResult result = fit(folder, {"--free", "3.TAU"});
+  ASSERT_EQ(result.exit_status, 0) << result.errors;
+  const std::string text = folder.read("fit-report.txt").value_or("");
+  EXPECT_NE(text.find("\n  2       S     V         not converged                  -\n"), std::string::npos) << text;
+  const std::string json = folder.read("fit-report.json").value_or("");
+  EXPECT_NE(json.find("{\"record\": 2, \"kind\": \"S\", \"shape\": \"V\", \"changes_model\": false, \"half_width\": 0, "
+                      "\"half_width_converged\": false, \"equivalent_width\": null}"),
+            std::string::npos)
+      << json;
+}
+
 TEST(FitRun, HelpShowsUsage) {
   RunFolder folder;
   const RunResult result = folder.run({"--help"}, MAIN10_FIT_PATH);
