@@ -131,7 +131,8 @@ SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSte
   outcome.iterations = static_cast<std::int32_t>(summary.iterations.size()) - 1;
   outcome.accepted_steps = summary.num_successful_steps;
   outcome.rejected_steps = summary.num_unsuccessful_steps;
-  outcome.jacobian_evaluations = residuals.jacobian_evaluations();
+  // The start's Jacobian, taken for the solver's coordinates, counts too.
+  outcome.jacobian_evaluations = residuals.jacobian_evaluations() + (J0.empty() ? 0 : 1);
   outcome.jacobian = residuals.jacobian_at(outcome.x);
   return outcome;
 }

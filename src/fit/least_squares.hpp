@@ -3,7 +3,8 @@
 // free parameters. One cost function computes every residual through the engine and, when Ceres
 // asks, the Jacobian by finite differences (DIFFERENCE_JACOBIAN). At a trial point where main10
 // would end its run the cost function says it cannot evaluate, and Ceres rejects the step and
-// goes on with a smaller one.
+// goes on with a smaller one. Ceres works in the coordinates of SolverCoordinates (the
+// unbounded parameters decorrelated by the Jacobian at the start).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
