@@ -13,8 +13,8 @@ namespace kest::fit {
 inline constexpr std::int32_t DEFAULT_MAX_ITERATIONS = 200;
 
 struct FitRequest {
-  std::vector<FreeSpec> free;
-  std::vector<TieSpec> ties;
+  std::vector<FreeArgument> free;
+  std::vector<TieArgument> ties;
   std::vector<Window> windows;  // none: every sample
   std::int32_t max_iterations = DEFAULT_MAX_ITERATIONS;
   unsigned threads = 0;  // 0: one per core

@@ -84,13 +84,13 @@ ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view optio
       "unknown field '" + std::string(field) + "' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)");
 }
 
-FreeSpec PARSE_FREE(std::string_view value) {
+FreeArgument PARSE_FREE(std::string_view value) {
   const std::string_view option = "--free";
-  FreeSpec spec;
-  spec.argument = std::string(option) + " " + std::string(value);
+  FreeArgument wanted;
+  wanted.argument = std::string(option) + " " + std::string(value);
   const std::size_t equals = value.find('=');
-  spec.name = PARSE_PARAMETER_NAME(value.substr(0, equals), option, value);
-  if (equals == std::string_view::npos) return spec;
+  wanted.name = PARSE_PARAMETER_NAME(value.substr(0, equals), option, value);
+  if (equals == std::string_view::npos) return wanted;
   const std::string_view range = value.substr(equals + 1);
   const std::size_t colon = range.find(':');
   if (colon == std::string_view::npos) bad(option, value, "bounds must be written LO:HI");
@@ -103,15 +103,15 @@ FreeSpec PARSE_FREE(std::string_view value) {
     *bound = *v;
   }
   if (!(b.LO < b.HI)) bad(option, value, "the lower bound must lie below the upper bound");
-  spec.bounds = b;
-  return spec;
+  wanted.bounds = b;
+  return wanted;
 }
 
-TieSpec PARSE_TIE(std::string_view value) {
+TieArgument PARSE_TIE(std::string_view value) {
   const std::string_view option = "--tie";
   const std::size_t equals = value.find('=');
   if (equals == std::string_view::npos) bad(option, value, "write TIED=TARGET, such as 2.SHIFT=1.SHIFT");
-  TieSpec tie{PARSE_PARAMETER_NAME(value.substr(0, equals), option, value),
+  TieArgument tie{PARSE_PARAMETER_NAME(value.substr(0, equals), option, value),
               PARSE_PARAMETER_NAME(value.substr(equals + 1), option, value),
               std::string(option) + " " + std::string(value)};
   if (tie.tied.target != FitTarget::COMPONENT || tie.target.target != FitTarget::COMPONENT) {

@@ -32,14 +32,14 @@ struct Bounds {
 };
 
 // One --free argument: NAME or NAME=LO:HI (either side of the colon may be empty: no bound).
-struct FreeSpec {
+struct FreeArgument {
   ParameterName name;
   std::optional<Bounds> bounds;
   std::string argument;  // as given, for error lines
 };
 
 // One --tie argument TIED=TARGET: TIED keeps the value of TARGET.
-struct TieSpec {
+struct TieArgument {
   ParameterName tied, target;
   std::string argument;
 };
@@ -53,8 +53,8 @@ struct Window {
 // Each parser throws FitInputError naming the option and its value.
 ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view option,
                                    std::string_view value);
-FreeSpec PARSE_FREE(std::string_view value);
-TieSpec PARSE_TIE(std::string_view value);
+FreeArgument PARSE_FREE(std::string_view value);
+TieArgument PARSE_TIE(std::string_view value);
 Window PARSE_WINDOW(std::string_view value);
 
 }  // namespace kest::fit

@@ -73,21 +73,21 @@ class Checker {
 
   ParameterSet check() {
     ParameterSet set;
-    for (const FreeSpec& spec : request_.free) {
-      expect_unnamed(spec.name, spec.argument, set);
+    for (const FreeArgument& wanted : request_.free) {
+      expect_unnamed(wanted.name, wanted.argument, set);
       FreeParameter p;
-      p.name = spec.name;
-      p.argument = spec.argument;
-      p.span = check_parameter(spec.name, spec.argument);
-      p.start = VALUE_IN_INPUTS(in_, spec.name);
-      if (spec.bounds) p.bounds = *spec.bounds;
+      p.name = wanted.name;
+      p.argument = wanted.argument;
+      p.span = check_parameter(wanted.name, wanted.argument);
+      p.start = VALUE_IN_INPUTS(in_, wanted.name);
+      if (wanted.bounds) p.bounds = *wanted.bounds;
       if (!(p.bounds.LO <= p.start && p.start <= p.bounds.HI)) {
-        fail(spec.argument, "the start value " + number(p.start) + " lies outside the bounds");
+        fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
       }
       if (IS_REAL_PARAMETER(p.name)) p.bounds = real_bounds_within(p.bounds);
       set.free.push_back(p);
     }
-    for (const TieSpec& tie : request_.ties) {
+    for (const TieArgument& tie : request_.ties) {
       expect_unnamed(tie.tied, tie.argument, set);
       TiedParameter t;
       t.name = tie.tied;
@@ -129,11 +129,11 @@ class Checker {
   }
 
   // Follows the ties from tie.target on; a chain that comes back is a cycle.
-  ParameterName chain_end(const TieSpec& tie) const {
+  ParameterName chain_end(const TieArgument& tie) const {
     ParameterName at = tie.target;
     for (std::size_t steps = 0; steps <= request_.ties.size(); ++steps) {
       const auto next = std::find_if(request_.ties.begin(), request_.ties.end(),
-                                     [&](const TieSpec& t) { return t.tied == at; });
+                                     [&](const TieArgument& t) { return t.tied == at; });
       if (next == request_.ties.end()) return at;
       if (next->target == tie.tied) fail(tie.argument, "the ties make a cycle");
       at = next->target;
@@ -221,8 +221,8 @@ class Checker {
     if (name.field != ComponentField::AMPL && name.field != ComponentField::AMPL0) return;
     const ParameterName tau{FitTarget::COMPONENT, name.NLINE, ComponentField::TAU};
     const bool tau_moves =
-        std::any_of(request_.free.begin(), request_.free.end(), [&](const FreeSpec& f) { return f.name == tau; }) ||
-        std::any_of(request_.ties.begin(), request_.ties.end(), [&](const TieSpec& t) { return t.tied == tau; });
+        std::any_of(request_.free.begin(), request_.free.end(), [&](const FreeArgument& f) { return f.name == tau; }) ||
+        std::any_of(request_.ties.begin(), request_.ties.end(), [&](const TieArgument& t) { return t.tied == tau; });
     const bool tau_zero = !tau_moves && applied(name.NLINE)->settled.TAU == 0.0f;
     if (name.field == ComponentField::AMPL && tau_zero) {
       fail(argument, name.text() + " has no effect while TAU is zero (AMPL0 acts then)");

@@ -32,34 +32,34 @@ TEST(ParameterNames, EachFormNamesItsParameterAndPrintsBack) {
       {"DISC_SCALE", FitTarget::DISC_SCALE, 0, ComponentField::TAU},
   };
   for (const NameCase& c : cases) {
-    const FreeSpec spec = PARSE_FREE(c.value);
-    EXPECT_EQ(spec.name.target, c.target) << c.value;
+    const FreeArgument wanted = PARSE_FREE(c.value);
+    EXPECT_EQ(wanted.name.target, c.target) << c.value;
     if (c.target == FitTarget::COMPONENT) {
-      EXPECT_EQ(spec.name.NLINE, c.NLINE) << c.value;
-      EXPECT_EQ(spec.name.field, c.field) << c.value;
+      EXPECT_EQ(wanted.name.NLINE, c.NLINE) << c.value;
+      EXPECT_EQ(wanted.name.field, c.field) << c.value;
     }
-    EXPECT_EQ(spec.name.text(), c.value);
-    EXPECT_FALSE(spec.bounds) << c.value;
+    EXPECT_EQ(wanted.name.text(), c.value);
+    EXPECT_FALSE(wanted.bounds) << c.value;
   }
 }
 
 TEST(ParameterNames, BoundsMayLeaveEitherSideOpen) {
-  const FreeSpec both = PARSE_FREE("2.TAU=0.1:0.5");
+  const FreeArgument both = PARSE_FREE("2.TAU=0.1:0.5");
   ASSERT_TRUE(both.bounds);
   EXPECT_EQ(both.bounds->LO, 0.1);
   EXPECT_EQ(both.bounds->HI, 0.5);
-  const FreeSpec lower = PARSE_FREE("2.TAU=0:");
+  const FreeArgument lower = PARSE_FREE("2.TAU=0:");
   ASSERT_TRUE(lower.bounds);
   EXPECT_EQ(lower.bounds->LO, 0.0);
   EXPECT_TRUE(std::isinf(lower.bounds->HI));
-  const FreeSpec upper = PARSE_FREE("C1=:-1e-3");
+  const FreeArgument upper = PARSE_FREE("C1=:-1e-3");
   ASSERT_TRUE(upper.bounds);
   EXPECT_TRUE(std::isinf(upper.bounds->LO) && upper.bounds->LO < 0);
   EXPECT_EQ(upper.bounds->HI, -1e-3);
 }
 
 TEST(ParameterNames, TiesAndWindows) {
-  const TieSpec tie = PARSE_TIE("2.SHIFT=1.SHIFT");
+  const TieArgument tie = PARSE_TIE("2.SHIFT=1.SHIFT");
   EXPECT_EQ(tie.tied.text(), "2.SHIFT");
   EXPECT_EQ(tie.target.text(), "1.SHIFT");
   const Window w = PARSE_WINDOW("6550.5:6570");
