@@ -66,7 +66,11 @@ FsmHeader READ_FSM_HEADER(FileAccess access) {
     double no_effect_a = 0, no_effect_b = 0;
     READ_LIST(f.unit, {no_effect, no_effect_a, no_effect_b});
     read_disc_table(access, h.disc);
-    READ_LIST(f.unit, {h.disc.DISC_SHIFT, h.disc.DISC_SCALE});
+    const ReadItem disc_items[] = {h.disc.DISC_SHIFT, h.disc.DISC_SCALE};
+    ValueSpan disc_spans[2];
+    READ_LIST_WITH_SPANS(f.unit, disc_items, disc_spans);
+    h.spans.DISC_SHIFT = disc_spans[0];
+    h.spans.DISC_SCALE = disc_spans[1];
     Line80 comment;
     READ_TEXT80(f.unit, comment);
     READ_TEXT80(f.unit, comment);
@@ -74,8 +78,14 @@ FsmHeader READ_FSM_HEADER(FileAccess access) {
   READ_LIST(f.unit, {h.wavelength.WREF1, h.wavelength.WREF2});
   READ_LIST(f.unit, {h.wavelength.IPW1, h.wavelength.IPW2});
   READ_LIST(f.unit, {h.flux.FREF1, h.flux.IPF1});
-  READ_LIST(f.unit, {h.flux.FREF2, h.flux.IPF2, h.continuum.C0, h.continuum.C1, h.continuum.C2,
-                     h.continuum.C3});
+  const ReadItem last_items[] = {h.flux.FREF2,    h.flux.IPF2,     h.continuum.C0,
+                                 h.continuum.C1, h.continuum.C2, h.continuum.C3};
+  ValueSpan last_spans[6];
+  READ_LIST_WITH_SPANS(f.unit, last_items, last_spans);
+  h.spans.C0 = last_spans[2];
+  h.spans.C1 = last_spans[3];
+  h.spans.C2 = last_spans[4];
+  h.spans.C3 = last_spans[5];
   return h;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/disc_line.hpp"
 #include "engine/scales.hpp"
 #include "run_files/capacity.hpp"
+#include "record_io/statement_items.hpp"
 
 namespace kest {
 
@@ -28,6 +29,13 @@ struct FsmHeader {
   WavelengthCalibration wavelength;
   FluxCalibration flux;
   ContinuumCoefficients continuum;
+
+  // Where the values that a fit may rewrite stand in fsm.txt (DISC_SHIFT and DISC_SCALE only
+  // for disc modes "1" and "2").
+  struct ValueSpans {
+    ValueSpan DISC_SHIFT, DISC_SCALE, C0, C1, C2, C3;
+  };
+  ValueSpans spans;
 };
 
 // fsm.txt header: title, a value of no effect, DISC_MODE; for disc modes "1" and "2" a record of

@@ -1,0 +1,106 @@
+#include "commands/fit/fit_options.hpp"
+
+#include <charconv>
+#include <string_view>
+
+#include "fit/fit_errors.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+// Threads at most: more than any machine this runs on has cores, few enough that a typing
+// slip does not start thousands.
+constexpr unsigned MAX_THREADS = 256;
+
+template <class T>
+T whole_number(std::string_view option, std::string_view value, T least, T most) {
+  T v{};
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || v < least || v > most) {
+    throw FitInputError(std::string(option) + " " + std::string(value) + ": expected a whole number from " +
+                        std::to_string(least) + " to " + std::to_string(most));
+  }
+  return v;
+}
+
+}  // namespace
+
+FitOptions PARSE_FIT_OPTIONS(const std::vector<std::string>& arguments) {
+  FitOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--no-figure") {
+      options.figure = false;
+      continue;
+    }
+    if (argument.rfind("--", 0) != 0) {
+      throw FitInputError("unexpected argument '" + arguments[i] + "' (see --help)");
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
+        name != "--threads") {
+      throw FitInputError("unknown option '" + std::string(name) + "' (see --help)");
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      throw FitInputError(std::string(name) + ": a value is missing");
+    }
+    if (name == "--free") options.request.free.push_back(PARSE_FREE(value));
+    if (name == "--tie") options.request.ties.push_back(PARSE_TIE(value));
+    if (name == "--window") options.request.windows.push_back(PARSE_WINDOW(value));
+    if (name == "--max-iterations") {
+      options.request.max_iterations = whole_number<std::int32_t>(name, value, 1, 1000000);
+    }
+    if (name == "--threads") options.request.threads = whole_number<unsigned>(name, value, 1, MAX_THREADS);
+  }
+  return options;
+}
+
+std::string FIT_USAGE() {
+  return R"(Usage: main10-fit --free PARAMETER[=LO:HI] ... [options]
+
+Fits the components of fsm.txt to the observation in FDftn.txt: moves the free parameters until
+the sum over the samples of (model - observation)^2 on the model flux scale (the fourth column
+of RDF1.txt) is least, and says how well each parameter is determined. Run it in a run folder
+that holds main10's input files. When the sample records of FDftn.txt carry a third value, the
+1-sigma uncertainty of the observation, each difference is divided by it and chi^2 is a true
+chi^2.
+
+Parameters:
+  N.FIELD            field FIELD of the component record counted N (as main10's LINE shows it;
+                     records of kind I count too): TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT
+  C0, C1, C2, C3     the continuum coefficients
+  DISC_SHIFT, DISC_SCALE   the disc line (disc modes 1 and 2)
+
+Options:
+  --free PARAMETER[=LO:HI]  a free parameter, with bounds if given (either may be left out:
+                            =0: is a lower bound of 0); repeat for each
+  --tie N.FIELD=M.FIELD     N.FIELD keeps the value of M.FIELD (lines of one star share one
+                            shift); repeat for each
+  --window W1:W2            use the samples with W1 <= wavelength <= W2; repeatable; all
+                            samples by default
+  --max-iterations N        at most N iterations (default 200)
+  --threads N               compute profiles on N threads (default: one per core)
+  --no-figure               draw no figure
+  -h, --help                show this text
+
+Writes, when the fit ends: fsm-fit.txt (fsm.txt with the fitted values), fit-report.txt and
+fit-report.json; and, when main10-plot is installed beside main10-fit, the figure of the fitted
+model in the folder fit-figure. Shows one line per iteration on standard error.
+
+Exit status: 0 after a fit, 2 for bad usage or input (nothing written), 1 for a failure while
+working.
+)";
+}
+
+}  // namespace kest::fit

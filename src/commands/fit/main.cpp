@@ -1,0 +1,8 @@
+#include <string>
+#include <vector>
+
+#include "commands/fit/fit_command.hpp"
+
+int main(int argc, char** argv) {
+  return kest::fit::RUN_FIT_COMMAND(std::vector<std::string>(argv + 1, argv + argc));
+}

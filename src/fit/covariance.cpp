@@ -1,0 +1,55 @@
+#include "fit/covariance.hpp"
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <limits>
+
+namespace kest::fit {
+
+namespace {
+
+// The smallest singular value of the column-normalised Jacobian, relative to the largest, below
+// which J^T J counts as singular: finite differences carry relative errors of about 1e-5, so a
+// combination of parameters whose effect is 1e-9 of the others' is none.
+constexpr double SINGULAR_RATIO = 1e-9;
+
+}  // namespace
+
+Covariance COVARIANCE_OF(std::span<const double> J, std::size_t m, std::size_t n, double scale) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Covariance c;
+  c.sigma.assign(n, nan);
+  c.correlation.assign(n * n, nan);
+  if (n == 0 || m < n || !std::isfinite(scale)) return c;
+
+  using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+  const Eigen::Map<const Matrix> jacobian(J.data(), static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(n));
+  // Columns scaled to unit length, so that the test of singularity does not depend on units.
+  const Eigen::VectorXd norms = jacobian.colwise().norm().transpose();
+  for (Eigen::Index j = 0; j < norms.size(); ++j) {
+    if (!(norms[j] > 0) || !std::isfinite(norms[j])) return c;
+  }
+  const Matrix scaled = jacobian * norms.cwiseInverse().asDiagonal();
+  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(scaled, Eigen::ComputeThinV);
+  const Eigen::VectorXd s = svd.singularValues();
+  if (!(s[s.size() - 1] > SINGULAR_RATIO * s[0])) return c;
+
+  // (J^T J)^-1 = D^-1 V S^-2 V^T D^-1 with J D^-1 = U S V^T.
+  const Eigen::MatrixXd V = svd.matrixV();
+  const Eigen::MatrixXd inner = V * s.array().square().inverse().matrix().asDiagonal() * V.transpose();
+  const Eigen::MatrixXd covariance =
+      scale * norms.cwiseInverse().asDiagonal() * inner * norms.cwiseInverse().asDiagonal();
+  c.determined = true;
+  for (std::size_t j = 0; j < n; ++j) {
+    c.sigma[j] = std::sqrt(covariance(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(j)));
+  }
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = 0; b < n; ++b) {
+      const double cov = covariance(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+      c.correlation[a * n + b] = a == b ? 1.0 : cov / (c.sigma[a] * c.sigma[b]);
+    }
+  }
+  return c;
+}
+
+}  // namespace kest::fit

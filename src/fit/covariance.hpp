@@ -1,0 +1,22 @@
+#pragma once
+// The covariance of the fitted parameters from the Jacobian of the residuals at the end of the
+// fit: scale * (J^T J)^-1, with scale the reduced chi^2 (the residual variance) when the
+// residuals are not weighted by uncertainties, and 1 when they are.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace kest::fit {
+
+struct Covariance {
+  // False when J^T J cannot be inverted: some combination of parameters does not change the
+  // model (within the precision of the derivatives). sigma and correlation are then NaN.
+  bool determined = false;
+  std::vector<double> sigma;        // per parameter: the 1-sigma uncertainty
+  std::vector<double> correlation;  // n x n, row-major
+};
+
+// J is row-major, m rows by n columns.
+Covariance COVARIANCE_OF(std::span<const double> J, std::size_t m, std::size_t n, double scale);
+
+}  // namespace kest::fit

@@ -1,0 +1,81 @@
+#include "fit/difference_jacobian.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace kest::fit {
+
+namespace {
+
+// The value the model reads for free parameter j at v.
+double as_read(const FreeParameter& p, double v) { return IS_REAL_PARAMETER(p.name) ? to_double(to_real(v)) : v; }
+
+struct Column {
+  std::optional<std::size_t> plus, minus;  // indices of the side points
+  double x_plus = 0, x_minus = 0;
+};
+
+}  // namespace
+
+bool DIFFERENCE_JACOBIAN(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                         std::span<const double> x, const PointModel& centre, std::span<double> J) {
+  const ParameterSet& set = evaluator.parameters();
+  const std::size_t n = set.free.size();
+  std::vector<Column> columns(n);
+  std::vector<std::vector<double>> points;
+  for (std::size_t j = 0; j < n; ++j) {
+    const Bounds& b = set.free[j].bounds;
+    double h = steps.step(j, x, centre);
+    bool plus = x[j] + h <= b.HI;
+    bool minus = x[j] - h >= b.LO;
+    if (!plus && !minus) {
+      // The bounds are closer than one step on both sides: step halfway to the farther one.
+      h = std::max(b.HI - x[j], x[j] - b.LO) / 2;
+      plus = b.HI - x[j] >= x[j] - b.LO;
+      minus = !plus;
+    }
+    Column& c = columns[j];
+    if (plus) {
+      c.x_plus = x[j] + h;
+      c.plus = points.size();
+      points.emplace_back(x.begin(), x.end());
+      points.back()[j] = c.x_plus;
+    }
+    if (minus) {
+      c.x_minus = x[j] - h;
+      c.minus = points.size();
+      points.emplace_back(x.begin(), x.end());
+      points.back()[j] = c.x_minus;
+    }
+  }
+  const std::vector<std::optional<NearModel>> models = evaluator.evaluate_near(centre, points);
+
+  const std::size_t m = obs.used.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const FreeParameter& p = set.free[j];
+    const Column& c = columns[j];
+    const NearModel* upper = c.plus && models[*c.plus] ? &*models[*c.plus] : nullptr;
+    const NearModel* lower = c.minus && models[*c.minus] ? &*models[*c.minus] : nullptr;
+    if (upper == nullptr && lower == nullptr) return false;
+    const double at = as_read(p, x[j]);
+    const double above = upper != nullptr ? as_read(p, c.x_plus) : at;
+    const double below = lower != nullptr ? as_read(p, c.x_minus) : at;
+    if ((upper != nullptr && !(above > at)) || (lower != nullptr && !(at > below))) return false;
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t i = obs.used[k];
+      // Where a profile switches between zero and not on one side only, the model jumps there:
+      // the difference is taken on the other side.
+      const bool jump_above = upper != nullptr && upper->zero_switched[i];
+      const bool jump_below = lower != nullptr && lower->zero_switched[i];
+      const bool use_upper = upper != nullptr && !(jump_above && !jump_below && lower != nullptr);
+      const bool use_lower = lower != nullptr && !(jump_below && !jump_above && upper != nullptr);
+      const double high = use_upper ? to_double(upper->MODEL[i]) : to_double(centre.MODEL[i]);
+      const double low = use_lower ? to_double(lower->MODEL[i]) : to_double(centre.MODEL[i]);
+      J[k * n + j] = obs.weight[k] * (high - low) / ((use_upper ? above : at) - (use_lower ? below : at));
+    }
+  }
+  return true;
+}
+
+}  // namespace kest::fit

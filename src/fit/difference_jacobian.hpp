@@ -1,0 +1,20 @@
+#pragma once
+// The derivatives of the residuals by finite differences over the engine: central differences,
+// one-sided where the other side would leave the bounds or where main10 would end its run there.
+#include <cstddef>
+#include <span>
+
+#include "fit/difference_steps.hpp"
+#include "fit/model_evaluator.hpp"
+#include "fit/observations.hpp"
+
+namespace kest::fit {
+
+// Fills J (row-major: one row per sample used, one column per free parameter) with the
+// derivatives of the residuals at x, whose model is centre. Each side's value is taken as the
+// model reads it (rounded to REAL for a REAL parameter), so the quotient divides by the change
+// the model saw. False when neither side of some parameter gives a model.
+bool DIFFERENCE_JACOBIAN(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                         std::span<const double> x, const PointModel& centre, std::span<double> J);
+
+}  // namespace kest::fit

@@ -1,0 +1,42 @@
+#pragma once
+// The steps of the finite differences, suited to the precision of the model. The model is
+// rounded to REAL (relative spacing 6e-8), each parameter reaches it rounded to REAL, and the
+// line centre SHIFT + WAVE0 is a REAL (spacing 2^-11, about 4.9e-4, between 4096 and 8192):
+// a step must move the model by many REAL spacings, or the difference measures rounding.
+//
+// - SHIFT: 1/64 of the line's width scale (sigma for G, L and V; the rotational half width for
+//   R; the root of the sum of squares of both for M), and at least 16 spacings of the line
+//   centre; always an even number of centre spacings, so that the rounded centre moves by
+//   exactly the step on either side.
+// - DISC_SHIFT: 1/64 of the mean spacing of the disc-line table, and at least 16 REAL spacings
+//   of the largest wavelength.
+// - every other parameter: 2^-7 of its magnitude, or of a floor where the magnitude is small:
+//   1/16 of its start value, and at least 0.01 of its natural unit (TAU: 0.01; AMPL, AMPL0:
+//   0.01 of the continuum level; Ck: 0.01 of the continuum level over t^k, t the largest
+//   wavelength / 1000; DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
+// With central differences the truncation error is of the order of (2^-7)^2 = 6e-5 of the
+// derivative (1e-4 at worst for the width and shift of a Gauss line), and a model change of 2^-7
+// of a line's depth spans thousands of REAL spacings.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "fit/model_evaluator.hpp"
+
+namespace kest::fit {
+
+class DifferenceSteps {
+ public:
+  DifferenceSteps(const RunInputs& inputs, const ParameterSet& parameters);
+
+  // The step of free parameter j at the point x whose model is centre.
+  double step(std::size_t j, std::span<const double> x, const PointModel& centre) const;
+
+ private:
+  const ParameterSet& parameters_;
+  std::vector<double> floor_;  // per free parameter: the magnitude below which the step stays
+  double disc_step_ = 0;       // DISC_SHIFT
+  double largest_X_ = 0;
+};
+
+}  // namespace kest::fit

@@ -1,0 +1,64 @@
+#pragma once
+// The report of a fit: the samples, the parameters with their uncertainties and correlations,
+// the solver's course, the goodness of fit, and the half widths and equivalent widths of the
+// fitted components. Written as text (fit-report.txt) and as JSON (fit-report.json).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/parameter_names.hpp"
+
+namespace kest::fit {
+
+struct ParameterResult {
+  std::string name;       // "3.SHIFT", "C0"
+  std::string tied_to;    // tied parameters: the parameter whose value it keeps
+  double start = 0;       // the value in fsm.txt
+  double fitted = 0;      // as written to fsm-fit.txt
+  std::string start_text, fitted_text;  // the shortest texts that read back as the values
+  double sigma = 0;       // 1-sigma uncertainty; NaN when undetermined
+  Bounds bounds;
+  std::string bounds_text;  // "LO:HI" with the values' texts, a side empty when unbounded
+  bool at_bound = false;  // the fitted value lies on a bound: its uncertainty means little
+};
+
+struct ComponentResult {
+  std::int32_t NLINE = 0;
+  char KIND = ' ', SHAPE = ' ';  // SHAPE as applied, after the Voigt limits
+  bool changes_model = true;     // not of kind S
+  // V and M records: the half width at the component's half-depth level.
+  std::optional<double> half_width;
+  bool half_width_converged = true;
+  // Records that change the model: the equivalent width alone on the continuum; nothing when
+  // the continuum is zero at some sample.
+  std::optional<double> equivalent_width;
+};
+
+struct FitReport {
+  std::size_t samples = 0, samples_used = 0;
+  std::vector<std::string> windows;  // as given; none: every sample
+  bool weighted = false;             // residuals divided by the uncertainties of FDftn.txt
+
+  std::vector<ParameterResult> free, tied;
+  bool covariance_determined = false;
+  std::vector<double> correlation;  // free x free, row-major
+
+  std::int32_t iterations = 0, accepted_steps = 0, rejected_steps = 0;
+  std::size_t model_evaluations = 0, jacobian_evaluations = 0, profiles_computed = 0;
+  bool converged = false;
+  std::string stop_reason;
+
+  double chi2 = 0;
+  std::size_t degrees_of_freedom = 0;
+  double reduced_chi2 = 0;  // NaN without degrees of freedom
+  double rms = 0;           // root mean square of MODEL - YF over the samples used
+
+  std::vector<ComponentResult> components;
+};
+
+std::string REPORT_TEXT(const FitReport& report);
+std::string REPORT_JSON(const FitReport& report);
+
+}  // namespace kest::fit

@@ -1,0 +1,23 @@
+#pragma once
+// What the user asks of a fit: the free parameters with their bounds, the ties, the windows of
+// samples, and how long and on how many threads to work.
+#include <cstdint>
+#include <vector>
+
+#include "fit/parameter_names.hpp"
+
+namespace kest::fit {
+
+// Levenberg-Marquardt iterations at most, unless --max-iterations says otherwise: a fit of a few
+// lines converges in ten to thirty; the limit only ends a fit that wanders.
+inline constexpr std::int32_t DEFAULT_MAX_ITERATIONS = 200;
+
+struct FitRequest {
+  std::vector<FreeArgument> free;
+  std::vector<TieArgument> ties;
+  std::vector<Window> windows;  // none: every sample
+  std::int32_t max_iterations = DEFAULT_MAX_ITERATIONS;
+  unsigned threads = 0;  // 0: one per core
+};
+
+}  // namespace kest::fit

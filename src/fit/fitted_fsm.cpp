@@ -1,0 +1,43 @@
+#include "fit/fitted_fsm.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "fit/fit_errors.hpp"
+#include "fit/value_text.hpp"
+#include "run_files/fixed_files.hpp"
+
+namespace kest::fit {
+
+std::string FITTED_VALUE_TEXT(const ParameterName& name, double value) {
+  return IS_REAL_PARAMETER(name) ? REAL_VALUE_TEXT(to_real(value)) : DOUBLE_VALUE_TEXT(value);
+}
+
+std::string FITTED_FSM(std::string_view fsm, const ParameterSet& set, const PointValues& values) {
+  struct Replacement {
+    ValueSpan span;
+    std::string text;
+  };
+  std::vector<Replacement> replacements;
+  for (std::size_t j = 0; j < set.free.size(); ++j) {
+    replacements.push_back({set.free[j].span, FITTED_VALUE_TEXT(set.free[j].name, values.free[j])});
+  }
+  for (std::size_t t = 0; t < set.tied.size(); ++t) {
+    replacements.push_back({set.tied[t].span, FITTED_VALUE_TEXT(set.tied[t].name, values.tied[t])});
+  }
+  // From the end of the file backwards, so that the places still to replace do not move.
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.span.offset > b.span.offset; });
+  std::string bytes(fsm);
+  for (const Replacement& r : replacements) {
+    const auto offset = static_cast<std::size_t>(r.span.offset);
+    const auto length = static_cast<std::size_t>(r.span.length);
+    if (r.span.offset < 0 || offset > bytes.size() || length > bytes.size() - offset) {
+      throw FitFailure(std::string(COMPONENT_FILE.name) + ": the file changed while the fit ran");
+    }
+    bytes.replace(offset, length, r.text);
+  }
+  return bytes;
+}
+
+}  // namespace kest::fit

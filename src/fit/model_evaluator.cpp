@@ -1,0 +1,427 @@
+#include "fit/model_evaluator.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "engine/continuum.hpp"
+#include "fit/parallel_tasks.hpp"
+#include "record_io/fp_traps.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+// Profiles that cost an integral per sample are split into runs of at least this many samples,
+// one run per thread: each run repeats the centre integral once, so 64 samples keep that extra
+// work under 2 %.
+constexpr std::size_t MIN_SAMPLES_PER_RUN = 64;
+
+// Profiles kept per component: those of the current centre and of the latest trial points, so
+// that a rejected trial point sends the fit back to a centre whose profiles are still there.
+constexpr std::size_t PROFILES_KEPT = 4;
+
+bool same_bits(REAL a, REAL b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool same_continuum(const ContinuumCoefficients& a, const ContinuumCoefficients& b) {
+  return same_bits(a.C0, b.C0) && same_bits(a.C1, b.C1) && same_bits(a.C2, b.C2) && same_bits(a.C3, b.C3);
+}
+
+bool needs_profile(const ComponentRecord& settled) {
+  return HAS_INTEGRAL_PROFILE(settled.SHAPE) || CHANGES_MODEL(settled.KIND);
+}
+
+MathFault math_fault_of(FpFault fault) {
+  if (fault == FpFault::DIVIDE_BY_ZERO) return MathFault::DIVIDE_BY_ZERO;
+  if (fault == FpFault::OVERFLOW) return MathFault::OVERFLOW;
+  return MathFault::INVALID;
+}
+
+std::string record_where(std::int32_t NLINE) { return "record " + std::to_string(NLINE); }
+
+ModelFault fault_at(ModelFault::Kind kind, std::int32_t NLINE, std::string where, FpFault fp = FpFault::NONE) {
+  return ModelFault{kind, NLINE, std::move(where), fp};
+}
+
+struct QuietEvents final : HalfWidthEvents {};
+
+// One profile to compute, split into runs of samples.
+struct ProfileJob {
+  std::size_t point = 0;  // evaluate_near: the point it belongs to
+  std::size_t component = 0;
+  ComponentRecord settled;
+  std::vector<REAL> PV;
+  bool negative_rotgauss_integrand = false;
+  FpFault fault = FpFault::NONE;
+};
+
+struct SampleRun {
+  std::size_t job, begin, end;
+  bool negative_rotgauss_integrand = false;
+  FpFault fault = FpFault::NONE;
+};
+
+struct HalfWidthJob {
+  std::size_t component;
+  ComponentRecord settled;
+  REAL PHALF;
+  HalfWidthSolve solve;
+  FpFault fault = FpFault::NONE;
+};
+
+// Computes every profile job (in runs of samples) and every half-width job on the threads.
+void run_jobs(std::span<const REAL> X, unsigned threads, std::vector<ProfileJob>& profiles,
+              std::vector<HalfWidthJob>& half_widths) {
+  std::vector<SampleRun> runs;
+  for (std::size_t j = 0; j < profiles.size(); ++j) {
+    ProfileJob& job = profiles[j];
+    job.PV.assign(X.size(), 0.0f);
+    std::size_t count = 1;
+    if (HAS_INTEGRAL_PROFILE(job.settled.SHAPE)) {
+      count = std::clamp<std::size_t>(X.size() / MIN_SAMPLES_PER_RUN, 1, threads);
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+      runs.push_back({j, X.size() * r / count, X.size() * (r + 1) / count});
+    }
+  }
+  RUN_PARALLEL(runs.size() + half_widths.size(), threads, [&](std::size_t task) {
+    if (task < runs.size()) {
+      SampleRun& run = runs[task];
+      ProfileJob& job = profiles[run.job];
+      const FaultWatch watch;
+      const ComponentProfile part = COMPONENT_PROFILE(job.settled, X.subspan(run.begin, run.end - run.begin));
+      run.fault = watch.fault();
+      run.negative_rotgauss_integrand = part.negative_rotgauss_integrand;
+      if (!part.negative_rotgauss_integrand) std::copy(part.PV.begin(), part.PV.end(), job.PV.begin() + static_cast<std::ptrdiff_t>(run.begin));
+      return;
+    }
+    HalfWidthJob& job = half_widths[task - runs.size()];
+    QuietEvents events;
+    const FaultWatch watch;
+    job.solve = SOLVE_HALF_WIDTH(job.settled, job.PHALF, events);
+    job.fault = watch.fault();
+  });
+  for (const SampleRun& run : runs) {
+    ProfileJob& job = profiles[run.job];
+    job.negative_rotgauss_integrand = job.negative_rotgauss_integrand || run.negative_rotgauss_integrand;
+    if (job.fault == FpFault::NONE) job.fault = run.fault;
+  }
+}
+
+std::vector<REAL> recompose(std::span<const REAL> X, std::span<const REAL> CONT, const DiscLine& disc,
+                            const std::vector<ResolvedComponent>& components,
+                            const std::vector<SharedValues>& profiles, FpFault& fault) {
+  std::vector<CachedComponent> cached;
+  cached.reserve(components.size());
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    cached.push_back({&components[k].settled,
+                      profiles[k] ? std::span<const REAL>(*profiles[k]) : std::span<const REAL>()});
+  }
+  const FaultWatch watch;
+  std::vector<REAL> MODEL = RECOMPOSE_MODEL(X, CONT, disc, cached);
+  fault = watch.fault();
+  return MODEL;
+}
+
+SharedValues continuum_over(const ContinuumCoefficients& c, std::span<const REAL> X, FpFault& fault) {
+  const FaultWatch watch;
+  auto CONT = std::make_shared<const std::vector<REAL>>(CONTINUUM_OVER(c, X));
+  fault = watch.fault();
+  return CONT;
+}
+
+}  // namespace
+
+ProfileKey ProfileKey::OF(const ComponentRecord& r) { return {r.SHAPE, r.WIDTH, r.WIDTH2, LINE_CENTRE(r)}; }
+
+bool ProfileKey::operator==(const ProfileKey& o) const {
+  return SHAPE == o.SHAPE && same_bits(WIDTH, o.WIDTH) && same_bits(WIDTH2, o.WIDTH2) && same_bits(XC, o.XC);
+}
+
+std::string ModelFault::text() const {
+  switch (kind) {
+    case Kind::NONE: return "no fault";
+    case Kind::OUTSIDE_REAL_RANGE: return where + ": a value no REAL holds";
+    case Kind::PREPARATION:
+      return where + ": floating-point fault while the record is prepared (a zero Gaussian width)";
+    case Kind::UNKNOWN_SHAPE: return where + ": unknown shape code: main10 refuses the record";
+    case Kind::NEGATIVE_ROTGAUSS_INTEGRAND:
+      return where + ": negative rotation-Gauss integrand (main10 stops with erf-erf<0)";
+    case Kind::FP_FAULT: {
+      const MathFault m = math_fault_of(fp);
+      return where + ": floating-point fault, " + MATH_FAULT_NAME(m) + " (main10 ends with " +
+             MATH_FAULT_CODE(m) + ")";
+    }
+  }
+  return where;
+}
+
+struct ModelEvaluator::PointInputs {
+  std::vector<ComponentText> texts;
+  ContinuumCoefficients continuum;
+  DiscLine disc;
+  ResolvedComponents resolved;
+  ModelFault fault;
+};
+
+ModelEvaluator::ModelEvaluator(const RunInputs& inputs, const ParameterSet& parameters, unsigned threads)
+    : inputs_(inputs),
+      parameters_(parameters),
+      threads_(THREADS_TO_USE(threads)),
+      profiles_(inputs.components.applied.size()),
+      half_widths_(inputs.components.applied.size()) {}
+
+bool ModelEvaluator::prepare(std::span<const double> x, PointInputs& p) const {
+  PointValues values;
+  if (!VALUES_AT(parameters_, x, values)) {
+    p.fault = fault_at(ModelFault::Kind::OUTSIDE_REAL_RANGE, 0, "the trial values");
+    return false;
+  }
+  p.texts = inputs_.texts;
+  p.continuum = inputs_.header.continuum;
+  p.disc = inputs_.header.disc;
+  const auto set = [&](const ParameterName& name, double v) {
+    switch (name.target) {
+      case FitTarget::C0: p.continuum.C0 = to_real(v); break;
+      case FitTarget::C1: p.continuum.C1 = to_real(v); break;
+      case FitTarget::C2: p.continuum.C2 = to_real(v); break;
+      case FitTarget::C3: p.continuum.C3 = to_real(v); break;
+      case FitTarget::DISC_SHIFT: p.disc.DISC_SHIFT = v; break;
+      case FitTarget::DISC_SCALE: p.disc.DISC_SCALE = v; break;
+      case FitTarget::COMPONENT:
+        *NUMERIC_FIELD(p.texts[static_cast<std::size_t>(name.NLINE - 1)].values, name.field) = to_real(v);
+        break;
+    }
+  };
+  for (std::size_t j = 0; j < values.free.size(); ++j) set(parameters_.free[j].name, values.free[j]);
+  for (std::size_t t = 0; t < values.tied.size(); ++t) set(parameters_.tied[t].name, values.tied[t]);
+
+  p.resolved = RESOLVE_COMPONENTS(p.texts, inputs_.limits);
+  if (p.resolved.fault != FpFault::NONE) {
+    p.fault = fault_at(ModelFault::Kind::PREPARATION, p.resolved.fault_NLINE, record_where(p.resolved.fault_NLINE),
+                       p.resolved.fault);
+    return false;
+  }
+  const auto& applied = p.resolved.applied;
+  if (!applied.empty() && UNKNOWN_SHAPE(applied.back().settled)) {
+    p.fault = fault_at(ModelFault::Kind::UNKNOWN_SHAPE, applied.back().NLINE, record_where(applied.back().NLINE));
+    return false;
+  }
+  if (applied.size() != profiles_.size()) {
+    // The list of applied records cannot change with values (only a fault ends it early), but a
+    // point that would change it is no model of this run.
+    p.fault = fault_at(ModelFault::Kind::PREPARATION, 0, "the component list");
+    return false;
+  }
+  return true;
+}
+
+std::optional<ModelInputs> ModelEvaluator::model_inputs_at(std::span<const double> x) const {
+  PointInputs p;
+  if (!prepare(x, p)) return std::nullopt;
+  ModelInputs in;
+  in.X = inputs_.spectrum.X;
+  in.continuum = p.continuum;
+  in.limits = inputs_.limits;
+  in.disc = std::move(p.disc);
+  for (const ResolvedComponent& c : p.resolved.applied) in.components.push_back(c.settled);
+  return in;
+}
+
+SharedValues ModelEvaluator::cached_profile(std::size_t component, const ProfileKey& key) {
+  auto& kept = profiles_[component];
+  for (auto c = kept.begin(); c != kept.end(); ++c) {
+    if (!(c->key == key)) continue;
+    // The profile just used goes to the front: the last to be dropped.
+    const CachedProfile found = *c;
+    kept.erase(c);
+    kept.push_front(found);
+    return found.PV;
+  }
+  return nullptr;
+}
+
+PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
+  ++counts_.points;
+  PointOutcome out;
+  PointInputs p;
+  if (!prepare(x, p)) {
+    out.fault = p.fault;
+    return out;
+  }
+  const std::span<const REAL> X = inputs_.spectrum.X;
+  const std::vector<ResolvedComponent>& components = p.resolved.applied;
+  const std::size_t n = components.size();
+  PointModel m;
+  m.components = components;
+  m.profiles.resize(n);
+  m.half_widths.resize(n);
+  m.continuum = p.continuum;
+
+  if (continuum_ && same_continuum(continuum_->first, p.continuum)) {
+    m.CONT = continuum_->second;
+  } else {
+    FpFault fault = FpFault::NONE;
+    m.CONT = continuum_over(p.continuum, X, fault);
+    if (fault != FpFault::NONE) {
+      out.fault = fault_at(ModelFault::Kind::FP_FAULT, 0, "the continuum", fault);
+      return out;
+    }
+    continuum_.emplace(p.continuum, m.CONT);
+  }
+
+  std::vector<ProfileJob> profile_jobs;
+  std::vector<HalfWidthJob> half_width_jobs;
+  REAL PHALF = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const ComponentRecord& r = components[k].settled;
+    const ProfileKey key = ProfileKey::OF(r);
+    if (needs_profile(r)) {
+      m.profiles[k] = cached_profile(k, key);
+      if (!m.profiles[k]) profile_jobs.push_back({0, k, r, {}});
+    }
+    if (r.KIND == "A" || r.KIND == "E") {
+      const FaultWatch watch;
+      PHALF = HALF_DEPTH_LEVEL(r.TAU);
+      if (watch.fault() != FpFault::NONE) {
+        out.fault = fault_at(ModelFault::Kind::FP_FAULT, components[k].NLINE, record_where(components[k].NLINE),
+                             watch.fault());
+        return out;
+      }
+    }
+    if (!HAS_INTEGRAL_PROFILE(r.SHAPE)) continue;
+    for (const CachedHalfWidth& c : half_widths_[k]) {
+      if (c.key == key && same_bits(c.PHALF, PHALF)) m.half_widths[k] = c.solved;
+    }
+    if (!m.half_widths[k]) half_width_jobs.push_back({k, r, PHALF, {}});
+  }
+
+  run_jobs(X, threads_, profile_jobs, half_width_jobs);
+  counts_.profiles += profile_jobs.size();
+  counts_.half_widths += half_width_jobs.size();
+
+  // The first component in file order that fails names the fault, as main10 would meet it.
+  std::optional<ModelFault> first;
+  const auto note = [&](ModelFault f) {
+    if (!first || f.NLINE < first->NLINE) first = std::move(f);
+  };
+  for (ProfileJob& job : profile_jobs) {
+    const std::int32_t NLINE = components[job.component].NLINE;
+    if (job.negative_rotgauss_integrand) {
+      note(fault_at(ModelFault::Kind::NEGATIVE_ROTGAUSS_INTEGRAND, NLINE, record_where(NLINE)));
+    } else if (job.fault != FpFault::NONE) {
+      note(fault_at(ModelFault::Kind::FP_FAULT, NLINE, record_where(NLINE), job.fault));
+    }
+  }
+  for (HalfWidthJob& job : half_width_jobs) {
+    const std::int32_t NLINE = components[job.component].NLINE;
+    if (job.solve.negative_rotgauss_integrand) {
+      note(fault_at(ModelFault::Kind::NEGATIVE_ROTGAUSS_INTEGRAND, NLINE, record_where(NLINE)));
+    } else if (job.fault != FpFault::NONE) {
+      note(fault_at(ModelFault::Kind::FP_FAULT, NLINE, record_where(NLINE), job.fault));
+    }
+  }
+  if (first) {
+    out.fault = *first;
+    return out;
+  }
+  for (ProfileJob& job : profile_jobs) {
+    auto PV = std::make_shared<const std::vector<REAL>>(std::move(job.PV));
+    m.profiles[job.component] = PV;
+    auto& kept = profiles_[job.component];
+    kept.push_front({ProfileKey::OF(job.settled), PV});
+    if (kept.size() > PROFILES_KEPT) kept.pop_back();
+  }
+  for (HalfWidthJob& job : half_width_jobs) {
+    m.half_widths[job.component] = job.solve.half_width;
+    auto& kept = half_widths_[job.component];
+    kept.push_front({ProfileKey::OF(job.settled), job.PHALF, job.solve.half_width.value_or(SolvedHalfWidth{})});
+    if (kept.size() > PROFILES_KEPT) kept.pop_back();
+  }
+  // A record of kind S with a plain shape is neither computed nor applied; its half width is
+  // none.
+
+  FpFault fault = FpFault::NONE;
+  m.MODEL = recompose(X, *m.CONT, p.disc, m.components, m.profiles, fault);
+  if (fault != FpFault::NONE) {
+    out.fault = fault_at(ModelFault::Kind::FP_FAULT, 0, "the model update", fault);
+    return out;
+  }
+  out.model = std::move(m);
+  return out;
+}
+
+std::vector<std::optional<NearModel>> ModelEvaluator::evaluate_near(
+    const PointModel& centre, std::span<const std::vector<double>> points) {
+  const std::span<const REAL> X = inputs_.spectrum.X;
+  const std::size_t n = centre.components.size();
+  counts_.points += points.size();
+
+  struct Near {
+    PointInputs in;
+    bool ok = false;
+    std::vector<SharedValues> profiles;
+    std::vector<REAL> MODEL;
+    std::vector<bool> zero_switched;
+  };
+  std::vector<Near> near(points.size());
+  std::vector<ProfileJob> profile_jobs;
+  for (std::size_t q = 0; q < points.size(); ++q) {
+    Near& p = near[q];
+    p.ok = prepare(points[q], p.in);
+    if (!p.ok) continue;
+    p.profiles.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const ComponentRecord& r = p.in.resolved.applied[k].settled;
+      if (!needs_profile(r)) continue;
+      const ProfileKey key = ProfileKey::OF(r);
+      if (key == ProfileKey::OF(centre.components[k].settled)) {
+        p.profiles[k] = centre.profiles[k];
+      } else {
+        p.profiles[k] = cached_profile(k, key);
+      }
+      if (!p.profiles[k]) profile_jobs.push_back({q, k, r, {}});
+    }
+  }
+  std::vector<HalfWidthJob> no_half_widths;
+  run_jobs(X, threads_, profile_jobs, no_half_widths);
+  counts_.profiles += profile_jobs.size();
+  for (ProfileJob& job : profile_jobs) {
+    Near& p = near[job.point];
+    if (job.negative_rotgauss_integrand || job.fault != FpFault::NONE) p.ok = false;
+    p.profiles[job.component] = std::make_shared<const std::vector<REAL>>(std::move(job.PV));
+  }
+
+  RUN_PARALLEL(near.size(), threads_, [&](std::size_t q) {
+    Near& p = near[q];
+    if (!p.ok) return;
+    FpFault fault = FpFault::NONE;
+    SharedValues CONT = centre.CONT;
+    if (!same_continuum(p.in.continuum, centre.continuum)) {
+      CONT = continuum_over(p.in.continuum, X, fault);
+      if (fault != FpFault::NONE) {
+        p.ok = false;
+        return;
+      }
+    }
+    p.MODEL = recompose(X, *CONT, p.in.disc, p.in.resolved.applied, p.profiles, fault);
+    p.ok = fault == FpFault::NONE;
+    p.zero_switched.assign(X.size(), false);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (p.profiles[k] == centre.profiles[k] || !CHANGES_MODEL(p.in.resolved.applied[k].settled.KIND)) continue;
+      const std::vector<REAL>& here = *p.profiles[k];
+      const std::vector<REAL>& there = *centre.profiles[k];
+      for (std::size_t i = 0; i < X.size(); ++i) {
+        if ((here[i] == 0.0f) != (there[i] == 0.0f)) p.zero_switched[i] = true;
+      }
+    }
+  });
+
+  std::vector<std::optional<NearModel>> models(points.size());
+  for (std::size_t q = 0; q < points.size(); ++q) {
+    if (near[q].ok) models[q] = NearModel{std::move(near[q].MODEL), std::move(near[q].zero_switched)};
+  }
+  return models;
+}
+
+}  // namespace kest::fit

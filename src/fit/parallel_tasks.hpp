@@ -1,0 +1,17 @@
+#pragma once
+// Independent tasks spread over threads. Each task runs on one thread from its start to its end,
+// so a task that watches the floating-point flags of its thread (FaultWatch) sees its own
+// faults only.
+#include <cstddef>
+#include <functional>
+
+namespace kest::fit {
+
+// The threads to use: `asked`, or one per core when asked is 0.
+unsigned THREADS_TO_USE(unsigned asked);
+
+// Runs task(k) for every k in [0, count), on the calling thread and up to threads - 1 more.
+// An exception thrown by a task is thrown again here once every task has ended.
+void RUN_PARALLEL(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task);
+
+}  // namespace kest::fit

@@ -1,0 +1,135 @@
+#include "fit/parameter_names.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "fit/fit_errors.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+constexpr std::array<std::pair<ComponentField, const char*>, 6> FITTABLE_FIELDS{{
+    {ComponentField::TAU, "TAU"},
+    {ComponentField::WIDTH, "WIDTH"},
+    {ComponentField::WIDTH2, "WIDTH2"},
+    {ComponentField::AMPL, "AMPL"},
+    {ComponentField::AMPL0, "AMPL0"},
+    {ComponentField::SHIFT, "SHIFT"},
+}};
+
+constexpr std::array<std::pair<FitTarget, const char*>, 6> GLOBAL_NAMES{{
+    {FitTarget::C0, "C0"},
+    {FitTarget::C1, "C1"},
+    {FitTarget::C2, "C2"},
+    {FitTarget::C3, "C3"},
+    {FitTarget::DISC_SHIFT, "DISC_SHIFT"},
+    {FitTarget::DISC_SCALE, "DISC_SCALE"},
+}};
+
+[[noreturn]] void bad(std::string_view option, std::string_view value, const std::string& problem) {
+  throw FitInputError(std::string(option) + " " + std::string(value) + ": " + problem);
+}
+
+// The whole text as a finite double; an empty text is no value.
+std::optional<double> finite_number(std::string_view text) {
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+}  // namespace
+
+const char* FITTABLE_FIELD_NAME(ComponentField field) {
+  for (const auto& [f, name] : FITTABLE_FIELDS) {
+    if (f == field) return name;
+  }
+  return nullptr;
+}
+
+std::string ParameterName::text() const {
+  for (const auto& [t, name] : GLOBAL_NAMES) {
+    if (t == target) return name;
+  }
+  const char* field_name = FITTABLE_FIELD_NAME(field);
+  return std::to_string(NLINE) + "." + (field_name != nullptr ? field_name : "?");
+}
+
+ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view option,
+                                   std::string_view value) {
+  for (const auto& [t, name] : GLOBAL_NAMES) {
+    if (text == name) return ParameterName{t};
+  }
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) {
+    bad(option, value,
+        "'" + std::string(text) + "' is no parameter: write N.FIELD, C0 to C3, DISC_SHIFT or DISC_SCALE");
+  }
+  const std::string_view count = text.substr(0, dot);
+  const std::string_view field = text.substr(dot + 1);
+  std::int32_t NLINE = 0;
+  const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), NLINE);
+  if (count.empty() || error != std::errc() || end != count.data() + count.size() || NLINE < 1) {
+    bad(option, value, "'" + std::string(count) + "' is no record number (1, 2, ... as LINE shows it)");
+  }
+  for (const auto& [f, name] : FITTABLE_FIELDS) {
+    if (field == name) return ParameterName{FitTarget::COMPONENT, NLINE, f};
+  }
+  bad(option, value,
+      "unknown field '" + std::string(field) + "' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)");
+}
+
+FreeArgument PARSE_FREE(std::string_view value) {
+  const std::string_view option = "--free";
+  FreeArgument wanted;
+  wanted.argument = std::string(option) + " " + std::string(value);
+  const std::size_t equals = value.find('=');
+  wanted.name = PARSE_PARAMETER_NAME(value.substr(0, equals), option, value);
+  if (equals == std::string_view::npos) return wanted;
+  const std::string_view range = value.substr(equals + 1);
+  const std::size_t colon = range.find(':');
+  if (colon == std::string_view::npos) bad(option, value, "bounds must be written LO:HI");
+  Bounds b;
+  for (const auto& [side, bound] : {std::pair{range.substr(0, colon), &b.LO},
+                                    std::pair{range.substr(colon + 1), &b.HI}}) {
+    if (side.empty()) continue;
+    const std::optional<double> v = finite_number(side);
+    if (!v) bad(option, value, "'" + std::string(side) + "' is not a finite number");
+    *bound = *v;
+  }
+  if (!(b.LO < b.HI)) bad(option, value, "the lower bound must lie below the upper bound");
+  wanted.bounds = b;
+  return wanted;
+}
+
+TieArgument PARSE_TIE(std::string_view value) {
+  const std::string_view option = "--tie";
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos) bad(option, value, "write TIED=TARGET, such as 2.SHIFT=1.SHIFT");
+  TieArgument tie{PARSE_PARAMETER_NAME(value.substr(0, equals), option, value),
+              PARSE_PARAMETER_NAME(value.substr(equals + 1), option, value),
+              std::string(option) + " " + std::string(value)};
+  if (tie.tied.target != FitTarget::COMPONENT || tie.target.target != FitTarget::COMPONENT) {
+    bad(option, value, "only fields of component records (N.FIELD) can be tied");
+  }
+  if (tie.tied == tie.target) bad(option, value, "a parameter cannot be tied to itself");
+  return tie;
+}
+
+Window PARSE_WINDOW(std::string_view value) {
+  const std::string_view option = "--window";
+  const std::size_t colon = value.find(':');
+  const std::optional<double> W1 = finite_number(value.substr(0, colon));
+  const std::optional<double> W2 =
+      colon == std::string_view::npos ? std::nullopt : finite_number(value.substr(colon + 1));
+  if (!W1 || !W2) bad(option, value, "write W1:W2, two wavelengths");
+  if (!(*W1 < *W2)) bad(option, value, "W1 must lie below W2");
+  return Window{*W1, *W2, std::string(option) + " " + std::string(value)};
+}
+
+}  // namespace kest::fit

@@ -1,0 +1,60 @@
+#pragma once
+// The names of the parameters a fit may move, as the command line writes them: "N.FIELD" for a
+// field of the component record counted N (as the console's LINE shows it), "C0" to "C3" for the
+// continuum coefficients, "DISC_SHIFT" and "DISC_SCALE" for the disc line.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inputs/component_records.hpp"
+
+namespace kest::fit {
+
+enum class FitTarget : std::uint8_t { COMPONENT, C0, C1, C2, C3, DISC_SHIFT, DISC_SCALE };
+
+struct ParameterName {
+  FitTarget target = FitTarget::COMPONENT;
+  std::int32_t NLINE = 0;                      // COMPONENT: the record's count
+  ComponentField field = ComponentField::TAU;  // COMPONENT: TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT
+
+  bool operator==(const ParameterName&) const = default;
+  std::string text() const;
+};
+
+// The name of a field a fit may move ("TAU", ...); nullptr for the others.
+const char* FITTABLE_FIELD_NAME(ComponentField field);
+
+struct Bounds {
+  double LO = -std::numeric_limits<double>::infinity();
+  double HI = std::numeric_limits<double>::infinity();
+};
+
+// One --free argument: NAME or NAME=LO:HI (either side of the colon may be empty: no bound).
+struct FreeArgument {
+  ParameterName name;
+  std::optional<Bounds> bounds;
+  std::string argument;  // as given, for error lines
+};
+
+// One --tie argument TIED=TARGET: TIED keeps the value of TARGET.
+struct TieArgument {
+  ParameterName tied, target;
+  std::string argument;
+};
+
+// One --window argument W1:W2: the samples with W1 <= X <= W2.
+struct Window {
+  double W1 = 0, W2 = 0;
+  std::string argument;
+};
+
+// Each parser throws FitInputError naming the option and its value.
+ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view option,
+                                   std::string_view value);
+FreeArgument PARSE_FREE(std::string_view value);
+TieArgument PARSE_TIE(std::string_view value);
+Window PARSE_WINDOW(std::string_view value);
+
+}  // namespace kest::fit

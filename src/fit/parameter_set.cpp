@@ -1,0 +1,284 @@
+#include "fit/parameter_set.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/component_profile.hpp"
+#include "fit/fit_errors.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+// The REAL values nearest inside the bounds: a value between them, rounded to REAL, stays
+// between them.
+// Bounds beyond the REAL range bound nothing.
+Bounds real_bounds_within(const Bounds& b) {
+  Bounds r = b;
+  const double largest = static_cast<double>(FLT_MAX);
+  if (b.LO < -largest) r.LO = -INFINITY;
+  if (b.HI > largest) r.HI = INFINITY;
+  if (std::isfinite(r.LO)) {
+    r.LO = to_double(to_real(b.LO));
+    if (r.LO < b.LO) r.LO = to_double(std::nextafter(to_real(b.LO), INFINITY));
+  }
+  if (std::isfinite(r.HI)) {
+    r.HI = to_double(to_real(b.HI));
+    if (r.HI > b.HI) r.HI = to_double(std::nextafter(to_real(b.HI), -INFINITY));
+  }
+  return r;
+}
+
+std::string code_text(const Code& c) {
+  std::string text = "'";
+  text += c.view();
+  text += '\'';
+  return text;
+}
+
+// Why records from some point on are not applied.
+std::string list_end(const RunInputs& in) {
+  const ResolvedComponents& r = in.components;
+  if (r.fault != FpFault::NONE) {
+    return "main10 ends at record " + std::to_string(r.fault_NLINE) +
+           " (a floating-point fault while the record is prepared)";
+  }
+  if (!r.applied.empty() && UNKNOWN_SHAPE(r.applied.back().settled)) {
+    return "main10 ends at record " + std::to_string(r.applied.back().NLINE) +
+           " (unknown shape code " + code_text(r.applied.back().settled.SHAPE) + ")";
+  }
+  for (const ComponentText& t : in.texts) {
+    if (t.holds(ComponentField::KIND) && t.values.KIND == "W") {
+      return "the component list ends at record " + std::to_string(t.NLINE) + " (kind W)";
+    }
+  }
+  return "the component list ends before it";
+}
+
+// The kind of each record as main10 reads it: the text's, or the one carried over.
+Code kind_of(const RunInputs& in, std::int32_t NLINE) {
+  Code KIND;
+  for (const ComponentText& t : in.texts) {
+    if (t.holds(ComponentField::KIND)) KIND = t.values.KIND;
+    if (t.NLINE == NLINE) break;
+  }
+  return KIND;
+}
+
+class Checker {
+ public:
+  Checker(const FitRequest& request, const RunInputs& in) : request_(request), in_(in) {}
+
+  ParameterSet check() {
+    ParameterSet set;
+    for (const FreeArgument& wanted : request_.free) {
+      expect_unnamed(wanted.name, wanted.argument, set);
+      FreeParameter p;
+      p.name = wanted.name;
+      p.argument = wanted.argument;
+      p.span = check_parameter(wanted.name, wanted.argument);
+      p.start = VALUE_IN_INPUTS(in_, wanted.name);
+      if (wanted.bounds) p.bounds = *wanted.bounds;
+      if (!(p.bounds.LO <= p.start && p.start <= p.bounds.HI)) {
+        fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
+      }
+      if (IS_REAL_PARAMETER(p.name)) p.bounds = real_bounds_within(p.bounds);
+      set.free.push_back(p);
+    }
+    for (const TieArgument& tie : request_.ties) {
+      expect_unnamed(tie.tied, tie.argument, set);
+      TiedParameter t;
+      t.name = tie.tied;
+      t.argument = tie.argument;
+      t.span = check_parameter(tie.tied, tie.argument);
+      check_parameter(tie.target, tie.argument);
+      t.start = VALUE_IN_INPUTS(in_, tie.tied);
+      t.target = chain_end(tie);
+      t.fixed_value = VALUE_IN_INPUTS(in_, t.target);
+      for (std::size_t k = 0; k < set.free.size(); ++k) {
+        if (set.free[k].name == t.target) t.free_index = k;
+      }
+      set.tied.push_back(t);
+    }
+    if (set.free.empty()) throw FitInputError("no free parameter: name at least one with --free");
+    for (const FreeParameter& p : set.free) check_amplitude_effect(p.name, p.argument);
+    for (const TiedParameter& t : set.tied) check_amplitude_effect(t.name, t.argument);
+    return set;
+  }
+
+ private:
+  [[noreturn]] static void fail(const std::string& argument, const std::string& problem) {
+    throw FitInputError(argument + ": " + problem);
+  }
+
+  static std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+  }
+
+  void expect_unnamed(const ParameterName& name, const std::string& argument, const ParameterSet& set) const {
+    for (const FreeParameter& p : set.free) {
+      if (p.name == name) fail(argument, name.text() + " is already free (" + p.argument + ")");
+    }
+    for (const TiedParameter& t : set.tied) {
+      if (t.name == name) fail(argument, name.text() + " is already tied (" + t.argument + ")");
+    }
+  }
+
+  // Follows the ties from tie.target on; a chain that comes back is a cycle.
+  ParameterName chain_end(const TieArgument& tie) const {
+    ParameterName at = tie.target;
+    for (std::size_t steps = 0; steps <= request_.ties.size(); ++steps) {
+      const auto next = std::find_if(request_.ties.begin(), request_.ties.end(),
+                                     [&](const TieArgument& t) { return t.tied == at; });
+      if (next == request_.ties.end()) return at;
+      if (next->target == tie.tied) fail(tie.argument, "the ties make a cycle");
+      at = next->target;
+    }
+    fail(tie.argument, "the ties make a cycle");
+  }
+
+  const ResolvedComponent* applied(std::int32_t NLINE) const {
+    for (const ResolvedComponent& c : in_.components.applied) {
+      if (c.NLINE == NLINE) return &c;
+    }
+    return nullptr;
+  }
+
+  // Checks that the parameter exists, changes the model and stands alone in the text of
+  // fsm.txt; returns where it stands.
+  ValueSpan check_parameter(const ParameterName& name, const std::string& argument) const {
+    const std::string what = name.text();
+    ValueSpan span;
+    switch (name.target) {
+      case FitTarget::C0: span = in_.header.spans.C0; break;
+      case FitTarget::C1: span = in_.header.spans.C1; break;
+      case FitTarget::C2: span = in_.header.spans.C2; break;
+      case FitTarget::C3: span = in_.header.spans.C3; break;
+      case FitTarget::DISC_SHIFT:
+      case FitTarget::DISC_SCALE:
+        if (!in_.header.disc.BEFORE_COMPONENTS() && !in_.header.disc.AFTER_COMPONENTS()) {
+          fail(argument, what + " has no effect: fsm.txt has no disc line (disc mode " +
+                             code_text(in_.header.disc.DISC_MODE) + ")");
+        }
+        span = name.target == FitTarget::DISC_SHIFT ? in_.header.spans.DISC_SHIFT
+                                                    : in_.header.spans.DISC_SCALE;
+        break;
+      case FitTarget::COMPONENT: span = check_component(name, argument); break;
+    }
+    if (!span.assigned()) fail(argument, "fsm.txt does not hold a value for " + what);
+    if (span.repeated) {
+      fail(argument, "fsm.txt gives " + what + " by a repeat (r*value), which cannot be rewritten alone");
+    }
+    return span;
+  }
+
+  ValueSpan check_component(const ParameterName& name, const std::string& argument) const {
+    const std::string what = name.text();
+    const std::int32_t N = name.NLINE;
+    if (static_cast<std::size_t>(N) > in_.texts.size()) {
+      fail(argument, "there is no record " + std::to_string(N) + " (fsm.txt holds " +
+                         std::to_string(in_.texts.size()) + " component records)");
+    }
+    const ComponentText& text = in_.texts[static_cast<std::size_t>(N - 1)];
+    const ResolvedComponent* c = applied(N);
+    if (c == nullptr) {
+      const Code KIND = kind_of(in_, N);
+      if (KIND == "I") fail(argument, "record " + std::to_string(N) + " is of kind I: main10 skips it");
+      if (KIND == "W") fail(argument, "record " + std::to_string(N) + " is of kind W: it ends the list");
+      fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
+    }
+    const ComponentRecord& r = c->settled;
+    if (UNKNOWN_SHAPE(r)) {
+      fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
+    }
+    if (r.KIND == "S") {
+      fail(argument, "record " + std::to_string(N) + " is of kind S: it does not change the model");
+    }
+    const bool absorption = r.KIND == "A";
+    if (absorption && (name.field == ComponentField::AMPL || name.field == ComponentField::AMPL0)) {
+      fail(argument, what + " has no effect on an absorption (kind A)");
+    }
+    if (name.field == ComponentField::WIDTH2 && !HAS_INTEGRAL_PROFILE(r.SHAPE)) {
+      const bool switched = text.holds(ComponentField::SHAPE) && (text.values.SHAPE == "V" || text.values.SHAPE == "v");
+      fail(argument, what + " has no effect on shape " + code_text(r.SHAPE) +
+                         (switched ? " (a Voigt record whose damping ratio lies outside the limits of VoigtFtn.txt)" : ""));
+    }
+    if (!text.holds(name.field)) {
+      fail(argument, "the text of record " + std::to_string(N) + " does not hold " +
+                         FITTABLE_FIELD_NAME(name.field) + " (it carries over from an earlier record)");
+    }
+    return text.spans[static_cast<std::size_t>(name.field)];
+  }
+
+  // An emission's AMPL acts while TAU is nonzero, AMPL0 while TAU is zero; a TAU that the fit
+  // moves is taken as nonzero.
+  void check_amplitude_effect(const ParameterName& name, const std::string& argument) const {
+    if (name.target != FitTarget::COMPONENT) return;
+    if (name.field != ComponentField::AMPL && name.field != ComponentField::AMPL0) return;
+    const ParameterName tau{FitTarget::COMPONENT, name.NLINE, ComponentField::TAU};
+    const bool tau_moves =
+        std::any_of(request_.free.begin(), request_.free.end(), [&](const FreeArgument& f) { return f.name == tau; }) ||
+        std::any_of(request_.ties.begin(), request_.ties.end(), [&](const TieArgument& t) { return t.tied == tau; });
+    const bool tau_zero = !tau_moves && applied(name.NLINE)->settled.TAU == 0.0f;
+    if (name.field == ComponentField::AMPL && tau_zero) {
+      fail(argument, name.text() + " has no effect while TAU is zero (AMPL0 acts then)");
+    }
+    if (name.field == ComponentField::AMPL0 && !tau_zero) {
+      fail(argument, name.text() + " has no effect while TAU is not zero" +
+                         (tau_moves ? std::string(" (TAU is free or tied)") : std::string()));
+    }
+  }
+
+  const FitRequest& request_;
+  const RunInputs& in_;
+};
+
+}  // namespace
+
+bool IS_REAL_PARAMETER(const ParameterName& name) {
+  return name.target != FitTarget::DISC_SHIFT && name.target != FitTarget::DISC_SCALE;
+}
+
+double VALUE_IN_INPUTS(const RunInputs& in, const ParameterName& name) {
+  switch (name.target) {
+    case FitTarget::C0: return in.header.continuum.C0;
+    case FitTarget::C1: return in.header.continuum.C1;
+    case FitTarget::C2: return in.header.continuum.C2;
+    case FitTarget::C3: return in.header.continuum.C3;
+    case FitTarget::DISC_SHIFT: return in.header.disc.DISC_SHIFT;
+    case FitTarget::DISC_SCALE: return in.header.disc.DISC_SCALE;
+    case FitTarget::COMPONENT: break;
+  }
+  const ComponentText& text = in.texts.at(static_cast<std::size_t>(name.NLINE - 1));
+  return to_double(*NUMERIC_FIELD(text.values, name.field));
+}
+
+bool VALUES_AT(const ParameterSet& set, std::span<const double> x, PointValues& values) {
+  values.free.resize(set.free.size());
+  values.tied.resize(set.tied.size());
+  for (std::size_t j = 0; j < set.free.size(); ++j) {
+    const double v = x[j];
+    if (!std::isfinite(v)) return false;
+    if (IS_REAL_PARAMETER(set.free[j].name)) {
+      if (std::fabs(v) > static_cast<double>(FLT_MAX)) return false;
+      values.free[j] = to_double(to_real(v));
+    } else {
+      values.free[j] = v;
+    }
+  }
+  for (std::size_t t = 0; t < set.tied.size(); ++t) {
+    const TiedParameter& tie = set.tied[t];
+    values.tied[t] = tie.free_index ? values.free[*tie.free_index] : tie.fixed_value;
+  }
+  return true;
+}
+
+ParameterSet CHECK_PARAMETERS(const FitRequest& request, const RunInputs& inputs) {
+  return Checker(request, inputs).check();
+}
+
+}  // namespace kest::fit

@@ -1,0 +1,62 @@
+#pragma once
+// The free and tied parameters of a fit, checked against the run's records: each names a value
+// that the text of fsm.txt holds and that changes the model.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fit/fit_request.hpp"
+#include "inputs/run_inputs.hpp"
+
+namespace kest::fit {
+
+struct FreeParameter {
+  ParameterName name;
+  std::string argument;  // the --free argument that named it
+  double start = 0;      // its value in the inputs
+  Bounds bounds;         // infinite sides when unbounded
+  ValueSpan span;        // where its text stands in fsm.txt
+};
+
+struct TiedParameter {
+  ParameterName name;
+  ParameterName target;                  // the end of the chain of ties
+  std::string argument;                  // the --tie argument that named it
+  std::optional<std::size_t> free_index; // the target is this free parameter
+  double start = 0;                      // its own value in the inputs
+  double fixed_value = 0;                // the target's value when the target is not free
+  ValueSpan span;
+};
+
+struct ParameterSet {
+  std::vector<FreeParameter> free;
+  std::vector<TiedParameter> tied;
+};
+
+// True for the values a model reads as REAL (every parameter but DISC_SHIFT and DISC_SCALE,
+// which are doubles): a trial value reaches the model rounded to REAL.
+bool IS_REAL_PARAMETER(const ParameterName& name);
+
+// The value of a parameter in the inputs (a component field as its text gives it).
+double VALUE_IN_INPUTS(const RunInputs& inputs, const ParameterName& name);
+
+// The value of every free and tied parameter at a point x of the free parameters, as the model
+// reads it: rounded to REAL for the REAL parameters.
+struct PointValues {
+  std::vector<double> free, tied;
+};
+// False when x holds a value that is not finite, or that lies beyond the REAL range for a REAL
+// parameter (the fitted fsm.txt could not hold it).
+bool VALUES_AT(const ParameterSet& set, std::span<const double> x, PointValues& values);
+
+// Checks the request against the inputs and resolves the ties. Throws FitInputError naming the
+// argument: a record number not in fsm.txt; a record that is not applied (kind I, W or S, or
+// after the end of the list); a field without effect for that record; a field that the record's
+// text does not hold, or gives by a repeat; a disc parameter without a disc line; a parameter
+// named twice, or both free and tied; a start value outside the bounds; a cycle of ties; no free
+// parameter.
+ParameterSet CHECK_PARAMETERS(const FitRequest& request, const RunInputs& inputs);
+
+}  // namespace kest::fit

@@ -1,0 +1,113 @@
+// fit-report.json: the same numbers for batch use. Numbers that are not defined are null.
+#include <cmath>
+#include <cstdio>
+
+#include "fit/fit_report.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+std::string number(double v) {
+  if (!std::isfinite(v)) return "null";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string optional_number(const std::optional<double>& v) { return v ? number(*v) : "null"; }
+
+std::string string(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string boolean(bool b) { return b ? "true" : "false"; }
+
+std::string parameter(const ParameterResult& p, bool tied) {
+  std::string out = "{\"name\": " + string(p.name);
+  if (tied) out += ", \"tied_to\": " + string(p.tied_to);
+  out += ", \"start\": " + number(p.start) + ", \"start_text\": " + string(p.start_text) +
+         ", \"fitted\": " + number(p.fitted) +
+         ", \"fitted_text\": " + string(p.fitted_text) + ", \"sigma\": " + number(p.sigma);
+  if (!tied) {
+    out += ", \"lower_bound\": " + number(p.bounds.LO) + ", \"upper_bound\": " + number(p.bounds.HI) +
+           ", \"at_bound\": " + boolean(p.at_bound);
+  }
+  return out + "}";
+}
+
+template <class T, class F>
+std::string list(const std::vector<T>& items, F each, const char* separator) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < items.size(); ++k) out += (k ? separator : "") + each(items[k]);
+  return out + "]";
+}
+
+}  // namespace
+
+std::string REPORT_JSON(const FitReport& r) {
+  const std::string next = ",\n  ";
+  std::string out = "{\n  ";
+  out += "\"samples\": " + std::to_string(r.samples) + next;
+  out += "\"samples_used\": " + std::to_string(r.samples_used) + next;
+  out += "\"windows\": " + list(r.windows, [](const std::string& w) { return string(w); }, ", ") + next;
+  out += "\"residual\": \"MODEL - YF on the model flux scale\"" + next;
+  out += "\"weighted\": " + boolean(r.weighted) + next;
+  out += "\"covariance_scaled_by_reduced_chi2\": " + boolean(!r.weighted) + next;
+  out += "\"iterations\": " + std::to_string(r.iterations) + next;
+  out += "\"accepted_steps\": " + std::to_string(r.accepted_steps) + next;
+  out += "\"rejected_steps\": " + std::to_string(r.rejected_steps) + next;
+  out += "\"model_evaluations\": " + std::to_string(r.model_evaluations) + next;
+  out += "\"jacobian_evaluations\": " + std::to_string(r.jacobian_evaluations) + next;
+  out += "\"profiles_computed\": " + std::to_string(r.profiles_computed) + next;
+  out += "\"converged\": " + boolean(r.converged) + next;
+  out += "\"stop_reason\": " + string(r.stop_reason) + next;
+  out += "\"chi2\": " + number(r.chi2) + next;
+  out += "\"degrees_of_freedom\": " + std::to_string(r.degrees_of_freedom) + next;
+  out += "\"reduced_chi2\": " + number(r.reduced_chi2) + next;
+  out += "\"rms\": " + number(r.rms) + next;
+  out += "\"covariance_determined\": " + boolean(r.covariance_determined) + next;
+  out += "\"free_parameters\": " +
+         list(r.free, [](const ParameterResult& p) { return parameter(p, false); }, ",\n    ") + next;
+  out += "\"tied_parameters\": " +
+         list(r.tied, [](const ParameterResult& p) { return parameter(p, true); }, ",\n    ") + next;
+  const std::size_t n = r.free.size();
+  std::vector<std::size_t> rows(n);
+  for (std::size_t a = 0; a < n; ++a) rows[a] = a;
+  out += "\"correlation\": " +
+         list(rows,
+              [&](std::size_t a) {
+                std::vector<double> row(r.correlation.begin() + static_cast<std::ptrdiff_t>(a * n),
+                                        r.correlation.begin() + static_cast<std::ptrdiff_t>((a + 1) * n));
+                return list(row, [](double c) { return number(c); }, ", ");
+              },
+              ",\n    ") +
+         next;
+  out += "\"components\": " +
+         list(r.components,
+              [](const ComponentResult& c) {
+                return "{\"record\": " + std::to_string(c.NLINE) + ", \"kind\": " + string(std::string(1, c.KIND)) +
+                       ", \"shape\": " + string(std::string(1, c.SHAPE)) +
+                       ", \"changes_model\": " + boolean(c.changes_model) +
+                       ", \"half_width\": " + optional_number(c.half_width) +
+                       ", \"half_width_converged\": " + boolean(c.half_width_converged) +
+                       ", \"equivalent_width\": " + optional_number(c.equivalent_width) + "}";
+              },
+              ",\n    ");
+  return out + "\n}\n";
+}
+
+}  // namespace kest::fit

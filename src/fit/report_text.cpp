@@ -1,0 +1,105 @@
+// fit-report.txt: the report for a reader.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "fit/fit_report.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+__attribute__((format(printf, 2, 3))) void add(std::string& out, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  out += line;
+}
+
+// A number for the reader: "-" when it is not defined.
+std::string shown(double v, int digits) {
+  if (!std::isfinite(v)) return "-";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, v);
+  return text;
+}
+
+
+}  // namespace
+
+std::string REPORT_TEXT(const FitReport& r) {
+  std::string out = "main10-fit report\n\n";
+  std::string windows;
+  for (const std::string& w : r.windows) windows += (windows.empty() ? "" : ", ") + w;
+  add(out, "samples used        %zu of %zu (%s)\n", r.samples_used, r.samples,
+      windows.empty() ? "every sample" : ("windows " + windows).c_str());
+  add(out, "residual            MODEL - YF on the model flux scale (RDF1.txt, fourth column)%s\n",
+      r.weighted ? ", divided by the uncertainty" : "");
+  if (r.weighted) {
+    add(out, "weighting           by the uncertainties of FDftn.txt (third value of each sample record),\n"
+             "                    carried to the model flux scale: chi^2 is a true chi^2 and the\n"
+             "                    covariance is taken unscaled\n");
+  } else {
+    add(out, "weighting           none: the covariance is scaled by the reduced chi^2 (the residual\n"
+             "                    variance)\n");
+  }
+  add(out, "solver              Ceres Solver, Levenberg-Marquardt with bounds; Jacobian by central\n"
+           "                    finite differences; covariance from the final Jacobian\n");
+  add(out, "iterations          %d (%d steps accepted, %d rejected)\n", static_cast<int>(r.iterations),
+      static_cast<int>(r.accepted_steps), static_cast<int>(r.rejected_steps));
+  add(out, "evaluations         %zu models, %zu Jacobians, %zu profiles computed\n", r.model_evaluations,
+      r.jacobian_evaluations, r.profiles_computed);
+  add(out, "stopped             %s: %s\n", r.converged ? "converged" : "not converged", r.stop_reason.c_str());
+  add(out, "chi^2               %s\n", shown(r.chi2, 9).c_str());
+  add(out, "degrees of freedom  %zu\n", r.degrees_of_freedom);
+  add(out, "reduced chi^2       %s\n", shown(r.reduced_chi2, 9).c_str());
+  add(out, "RMS of residual     %s\n", shown(r.rms, 9).c_str());
+
+  add(out, "\nfree parameters (1-sigma uncertainties%s)\n",
+      r.covariance_determined ? "" : " undetermined: J^T J is singular");
+  add(out, "  %-12s %16s %16s %12s  %s\n", "parameter", "start", "fitted", "sigma", "bounds");
+  for (const ParameterResult& p : r.free) {
+    add(out, "  %-12s %16s %16s %12s  %s%s\n", p.name.c_str(), p.start_text.c_str(), p.fitted_text.c_str(),
+        shown(p.sigma, 3).c_str(), p.bounds_text.c_str(), p.at_bound ? " (at a bound)" : "");
+  }
+  if (!r.tied.empty()) {
+    add(out, "\ntied parameters\n");
+    add(out, "  %-12s %-12s %16s %16s %12s\n", "parameter", "keeps", "start", "fitted", "sigma");
+    for (const ParameterResult& p : r.tied) {
+      add(out, "  %-12s %-12s %16s %16s %12s\n", p.name.c_str(), p.tied_to.c_str(), p.start_text.c_str(),
+          p.fitted_text.c_str(), shown(p.sigma, 3).c_str());
+    }
+  }
+
+  add(out, "\ncorrelation matrix\n  %-12s", "");
+  for (const ParameterResult& p : r.free) add(out, " %9s", p.name.c_str());
+  out += "\n";
+  const std::size_t n = r.free.size();
+  for (std::size_t a = 0; a < n; ++a) {
+    add(out, "  %-12s", r.free[a].name.c_str());
+    for (std::size_t b = 0; b < n; ++b) {
+      const double c = r.correlation[a * n + b];
+      // Rounded to three decimals; + 0.0 turns a rounded -0 into 0.
+      add(out, " %9s", std::isfinite(c) ? shown(std::round(c * 1000) / 1000 + 0.0, 3).c_str() : "-");
+    }
+    out += "\n";
+  }
+
+  add(out, "\ncomponents\n"
+           "  half width: where the profile falls to the component's half-depth level (V and M);\n"
+           "  equivalent width: the component alone on the continuum, the integral of\n"
+           "  (CONT - alone)/CONT by the trapezoid rule over the samples sorted by wavelength\n"
+           "  (positive for an absorption, negative for an emission)\n");
+  add(out, "  %-7s %-5s %-6s %16s %18s\n", "record", "kind", "shape", "half width", "equivalent width");
+  for (const ComponentResult& c : r.components) {
+    std::string half = c.half_width ? shown(*c.half_width, 7) : "-";
+    if (c.half_width && !c.half_width_converged) half = "not converged";
+    add(out, "  %-7d %-5c %-6c %16s %18s\n", static_cast<int>(c.NLINE), c.KIND, c.SHAPE, half.c_str(),
+        c.equivalent_width ? shown(*c.equivalent_width, 7).c_str() : "-");
+  }
+  return out;
+}
+
+}  // namespace kest::fit

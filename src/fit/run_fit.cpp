@@ -1,0 +1,170 @@
+#include "fit/run_fit.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/fp_faults.hpp"
+#include "fit/covariance.hpp"
+#include "fit/equivalent_width.hpp"
+#include "fit/fit_errors.hpp"
+#include "fit/fitted_fsm.hpp"
+#include "run_files/fixed_files.hpp"
+
+namespace kest::fit {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// main10 checks the flux calibration at its start with the continuum's constant term.
+void check_flux_calibration(const RunInputs& in) {
+  const FaultWatch watch;
+  const PixelConversion check = FLUX_TO_PIXEL(in.header.flux, in.header.continuum.C0);
+  if (check.status != PixelConversion::Status::OK || watch.fault() != FpFault::NONE) {
+    throw FitInputError(std::string(COMPONENT_FILE.name) +
+                        ": main10 stops at its check of the flux calibration (IPF1 = IPF2 or FREF1 = 0)");
+  }
+}
+
+// Names where the starting model fails; BUILD_MODEL names the record when the recomposed model
+// faults.
+ModelFault starting_fault(const ModelEvaluator& evaluator, const std::vector<double>& x, ModelFault fault) {
+  if (fault.NLINE != 0 || fault.kind != ModelFault::Kind::FP_FAULT) return fault;
+  const std::optional<ModelInputs> model_inputs = evaluator.model_inputs_at(x);
+  if (!model_inputs) return fault;
+  const BuiltModel built = BUILD_MODEL(*model_inputs);
+  for (std::size_t k = 0; k < built.components.size(); ++k) {
+    const ComponentOutcome& c = built.components[k];
+    if (c.applied()) continue;
+    const std::int32_t NLINE = evaluator.inputs().components.applied[k].NLINE;
+    fault.NLINE = NLINE;
+    fault.where = "record " + std::to_string(NLINE);
+    fault.fp = c.fault;
+    return fault;
+  }
+  if (built.fault != FpFault::NONE) {
+    fault.where = "the disc line";
+    fault.fp = built.fault;
+  }
+  return fault;
+}
+
+ParameterResult result_of(const ParameterName& name, double start, double fitted, double sigma) {
+  ParameterResult p;
+  p.name = name.text();
+  p.start = start;
+  p.fitted = fitted;
+  p.start_text = FITTED_VALUE_TEXT(name, start);
+  p.fitted_text = FITTED_VALUE_TEXT(name, fitted);
+  p.sigma = sigma;
+  return p;
+}
+
+}  // namespace
+
+FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
+                   const ProgressSink& progress) {
+  const ParameterSet set = CHECK_PARAMETERS(request, inputs);
+  const Observations obs = SELECT_OBSERVATIONS(inputs, request.windows, set.free.size());
+  check_flux_calibration(inputs);
+
+  ModelEvaluator evaluator(inputs, set, request.threads);
+  std::vector<double> start;
+  for (const FreeParameter& p : set.free) start.push_back(p.start);
+  {
+    const PointOutcome first = evaluator.evaluate(start);
+    if (!first.model) {
+      throw FitInputError("the starting model fails: " + starting_fault(evaluator, start, first.fault).text());
+    }
+  }
+  const DifferenceSteps steps(inputs, set);
+  SolverOutcome solved = SOLVE_LEAST_SQUARES(evaluator, steps, obs, start, request.max_iterations, progress);
+  if (solved.failed) throw FitFailure("the solver failed: " + solved.stop_reason);
+
+  const PointOutcome final_point = evaluator.evaluate(solved.x);
+  if (!final_point.model) {
+    throw FitFailure("the model at the fitted point fails: " + final_point.fault.text());
+  }
+  const PointModel& model = *final_point.model;
+  if (solved.jacobian.empty()) solved.jacobian = JACOBIAN_AT(evaluator, steps, obs, solved.x, model);
+
+  const std::size_t m = obs.used.size(), n = set.free.size();
+  FitReport report;
+  report.samples = inputs.spectrum.X.size();
+  report.samples_used = m;
+  for (const Window& w : request.windows) report.windows.push_back(w.argument.substr(w.argument.find(' ') + 1));
+  report.weighted = obs.weighted;
+
+  std::vector<double> r(m);
+  obs.residuals(model.MODEL, r);
+  double sum_squares = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    report.chi2 += r[k] * r[k];
+    const double unweighted = r[k] / obs.weight[k];
+    sum_squares += unweighted * unweighted;
+  }
+  report.rms = m > 0 ? std::sqrt(sum_squares / static_cast<double>(m)) : NaN;
+  report.degrees_of_freedom = m - n;
+  report.reduced_chi2 = m > n ? report.chi2 / static_cast<double>(m - n) : NaN;
+
+  const Covariance covariance = solved.jacobian.empty()
+                                    ? COVARIANCE_OF({}, m, n, NaN)
+                                    : COVARIANCE_OF(solved.jacobian, m, n, obs.weighted ? 1.0 : report.reduced_chi2);
+  report.covariance_determined = covariance.determined;
+  report.correlation = covariance.correlation;
+
+  PointValues fitted;
+  VALUES_AT(set, solved.x, fitted);
+  for (std::size_t j = 0; j < n; ++j) {
+    const FreeParameter& p = set.free[j];
+    ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
+    result.bounds = p.bounds;
+    if (std::isfinite(p.bounds.LO) || std::isfinite(p.bounds.HI)) {
+      result.bounds_text = (std::isfinite(p.bounds.LO) ? FITTED_VALUE_TEXT(p.name, p.bounds.LO) : "") + ":" +
+                           (std::isfinite(p.bounds.HI) ? FITTED_VALUE_TEXT(p.name, p.bounds.HI) : "");
+    }
+    result.at_bound = solved.x[j] == p.bounds.LO || solved.x[j] == p.bounds.HI;
+    report.free.push_back(result);
+  }
+  for (std::size_t t = 0; t < set.tied.size(); ++t) {
+    const TiedParameter& tie = set.tied[t];
+    ParameterResult result =
+        result_of(tie.name, tie.start, fitted.tied[t], tie.free_index ? covariance.sigma[*tie.free_index] : 0.0);
+    result.tied_to = tie.target.text();
+    report.tied.push_back(result);
+  }
+
+  report.iterations = solved.iterations;
+  report.accepted_steps = solved.accepted_steps;
+  report.rejected_steps = solved.rejected_steps;
+  report.jacobian_evaluations = solved.jacobian_evaluations;
+  report.model_evaluations = evaluator.counts().points;
+  report.profiles_computed = evaluator.counts().profiles;
+  report.converged = solved.converged;
+  report.stop_reason = solved.stop_reason;
+
+  for (std::size_t k = 0; k < model.components.size(); ++k) {
+    const ResolvedComponent& c = model.components[k];
+    ComponentResult result;
+    result.NLINE = c.NLINE;
+    result.KIND = c.settled.KIND.chars[0];
+    result.SHAPE = c.settled.SHAPE.chars[0];
+    result.changes_model = CHANGES_MODEL(c.settled.KIND);
+    if (model.half_widths[k]) {
+      result.half_width = to_double(model.half_widths[k]->HW);
+      result.half_width_converged = model.half_widths[k]->converged;
+    }
+    if (result.changes_model && model.profiles[k]) {
+      result.equivalent_width =
+          EQUIVALENT_WIDTH(c.settled, *model.profiles[k], inputs.spectrum.X, *model.CONT);
+    }
+    report.components.push_back(result);
+  }
+
+  FitResults results;
+  results.fitted_fsm = FITTED_FSM(fsm, set, fitted);
+  results.report = std::move(report);
+  return results;
+}
+
+}  // namespace kest::fit

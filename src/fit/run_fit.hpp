@@ -1,0 +1,27 @@
+#pragma once
+// A whole fit in process: the request checked against the run's inputs, the starting model
+// checked as main10 would run it, the least-squares solution, the uncertainties, the report and
+// the bytes of fsm-fit.txt. Reads and writes no file.
+#include <string>
+#include <string_view>
+
+#include "fit/fit_report.hpp"
+#include "fit/fit_request.hpp"
+#include "fit/least_squares.hpp"
+#include "inputs/run_inputs.hpp"
+
+namespace kest::fit {
+
+struct FitResults {
+  FitReport report;
+  std::string fitted_fsm;  // the bytes of fsm-fit.txt
+};
+
+// inputs: read with uncertainties (READ_RUN_INPUTS with SpectrumReading::uncertainties);
+// fsm: the bytes of fsm.txt they were read from. Throws FitInputError for bad input (the
+// request, the uncertainties, a starting model at which main10 would end its run) and
+// FitFailure when the solver fails.
+FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
+                   const ProgressSink& progress = {});
+
+}  // namespace kest::fit

@@ -1,0 +1,81 @@
+#pragma once
+// Fits in tests: run folders read in process as main10-fit reads them, and the synthetic case
+// whose observation main10 computes from known parameters.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fit/fit_request.hpp"
+#include "inputs/run_inputs.hpp"
+#include "support/whole_run.hpp"
+
+namespace kest::testing {
+
+// Reads the run folder's inputs in process as main10-fit does (uncertainties read).
+RunInputs read_fit_inputs(const RunFolder& folder);
+// The fit request of main10-fit's arguments.
+fit::FitRequest request_of(const std::vector<std::string>& arguments);
+
+// The synthetic case: 300 samples from 6540 to 6584.85 Angstrom (step 0.15) with a Voigt
+// absorption (record 1), a rotation-Gauss absorption (record 2) and a Gauss emission (record 3)
+// on a sloped continuum. The observed scale is not the model scale: fluxes 2 and 1 correspond
+// to observed values 200 and 100 (FPERQ = 0.01).
+namespace synthetic {
+
+inline constexpr int SAMPLES = 300;
+inline constexpr double FPERQ = 0.01;
+
+// The parameters and their true values.
+inline const std::map<std::string, double> TRUTH{
+    {"1.TAU", 0.6},  {"1.WIDTH", 0.8},  {"1.WIDTH2", 0.5},  {"1.SHIFT", 0.3},
+    {"2.TAU", 0.4},  {"2.WIDTH", 60.0}, {"2.WIDTH2", 0.3},  {"2.SHIFT", -0.2},
+    {"3.TAU", 2.0},  {"3.WIDTH", 1.0},  {"3.AMPL", 0.15},    {"3.SHIFT", 0.1},
+    {"C0", 0.5},     {"C1", 0.08},
+};
+// A start 10 to 30 % off every value.
+inline const std::map<std::string, double> START{
+    {"1.TAU", 0.5},  {"1.WIDTH", 0.9},  {"1.WIDTH2", 0.6},  {"1.SHIFT", 0.36},
+    {"2.TAU", 0.48}, {"2.WIDTH", 70.0}, {"2.WIDTH2", 0.25}, {"2.SHIFT", -0.24},
+    {"3.TAU", 2.4},  {"3.WIDTH", 1.2},  {"3.AMPL", 0.12},   {"3.SHIFT", 0.12},
+    {"C0", 0.55},    {"C1", 0.07},
+};
+
+// fsm.txt with the given values of the parameters above.
+std::string fsm(const std::map<std::string, double>& values);
+// "--free NAME" for every parameter above.
+std::vector<std::string> free_all();
+
+// The case's fsm.txt header (disc mode 0, continuum C0 + C1 t) followed by the records.
+std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records);
+
+// Writes VoigtFtn.txt (VLO 0.01, VHI 5), qdqd.txt and truth as fsm.txt, runs main10 on the
+// case's samples, and writes FDftn.txt with main10's model on the observed scale plus Gaussian
+// noise of sigma `noise` (observed units) drawn from the seed; with_sigma adds the third value
+// `noise` to every sample record. Then writes start as fsm.txt and removes main10's results.
+void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
+                       std::uint64_t seed, bool with_sigma);
+// The same for the case's own records, from TRUTH and `start`.
+void write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
+                       const std::map<std::string, double>& start = START);
+
+}  // namespace synthetic
+
+// The columns of a result file of 4 REALs per sample (RDF0.txt, RDF.txt, RDF1.txt).
+std::vector<std::vector<double>> columns_of(const std::string& bytes);
+
+// The fitted value, sigma and text of each parameter in fit-report.json (free and tied).
+struct ReportedParameter {
+  double fitted = 0, sigma = 0;
+  std::string fitted_text;
+};
+std::map<std::string, ReportedParameter> reported_parameters(const std::string& json);
+// A number field of fit-report.json ("chi2", "reduced_chi2", ...): NaN for null, 1 and 0 for
+// true and false.
+double reported_number(const std::string& json, const std::string& field);
+
+// The two-sided 99 % band of the reduced chi^2 with `dof` degrees of freedom, by the
+// Wilson-Hilferty approximation (good to 1e-3 beyond 30 degrees of freedom).
+std::pair<double, double> reduced_chi2_band_99(double dof);
+
+}  // namespace kest::testing
