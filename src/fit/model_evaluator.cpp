@@ -15,7 +15,6 @@ namespace {
 // Profiles that cost an integral per sample are split into runs of at least this many samples,
 // one run per thread: each run repeats the centre integral once, so 64 samples keep that extra
 // work under 2 %.
-constexpr std::size_t MIN_SAMPLES_PER_RUN = 64;
 
 // Profiles kept per component: those of the current centre and of the latest trial points, so
 // that a rejected trial point sends the fit back to a centre whose profiles are still there.
@@ -55,11 +54,6 @@ struct ProfileJob {
   FpFault fault = FpFault::NONE;
 };
 
-struct SampleRun {
-  std::size_t job, begin, end;
-  bool negative_rotgauss_integrand = false;
-  FpFault fault = FpFault::NONE;
-};
 
 struct HalfWidthJob {
   std::size_t component;
@@ -69,43 +63,25 @@ struct HalfWidthJob {
   FpFault fault = FpFault::NONE;
 };
 
-// Computes every profile job (in runs of samples) and every half-width job on the threads.
+// Computes every profile job, each over all samples on every core (the engine spreads a
+// profile's samples over the threads), then every half-width job, one per thread.
 void run_jobs(std::span<const REAL> X, unsigned threads, std::vector<ProfileJob>& profiles,
               std::vector<HalfWidthJob>& half_widths) {
-  std::vector<SampleRun> runs;
-  for (std::size_t j = 0; j < profiles.size(); ++j) {
-    ProfileJob& job = profiles[j];
-    job.PV.assign(X.size(), 0.0f);
-    std::size_t count = 1;
-    if (HAS_INTEGRAL_PROFILE(job.settled.SHAPE)) {
-      count = std::clamp<std::size_t>(X.size() / MIN_SAMPLES_PER_RUN, 1, threads);
-    }
-    for (std::size_t r = 0; r < count; ++r) {
-      runs.push_back({j, X.size() * r / count, X.size() * (r + 1) / count});
-    }
+  for (ProfileJob& job : profiles) {
+    const FaultWatch watch;
+    ComponentProfile profile = COMPONENT_PROFILE(job.settled, X);
+    job.fault = watch.fault();
+    job.negative_rotgauss_integrand = profile.negative_rotgauss_integrand;
+    job.PV = profile.negative_rotgauss_integrand ? std::vector<REAL>(X.size(), 0.0f) : std::move(profile.PV);
+    job.PV.resize(X.size(), 0.0f);
   }
-  RUN_PARALLEL(runs.size() + half_widths.size(), threads, [&](std::size_t task) {
-    if (task < runs.size()) {
-      SampleRun& run = runs[task];
-      ProfileJob& job = profiles[run.job];
-      const FaultWatch watch;
-      const ComponentProfile part = COMPONENT_PROFILE(job.settled, X.subspan(run.begin, run.end - run.begin));
-      run.fault = watch.fault();
-      run.negative_rotgauss_integrand = part.negative_rotgauss_integrand;
-      if (!part.negative_rotgauss_integrand) std::copy(part.PV.begin(), part.PV.end(), job.PV.begin() + static_cast<std::ptrdiff_t>(run.begin));
-      return;
-    }
-    HalfWidthJob& job = half_widths[task - runs.size()];
+  RUN_PARALLEL(half_widths.size(), threads, [&](std::size_t k) {
+    HalfWidthJob& job = half_widths[k];
     QuietEvents events;
     const FaultWatch watch;
     job.solve = SOLVE_HALF_WIDTH(job.settled, job.PHALF, events);
     job.fault = watch.fault();
   });
-  for (const SampleRun& run : runs) {
-    ProfileJob& job = profiles[run.job];
-    job.negative_rotgauss_integrand = job.negative_rotgauss_integrand || run.negative_rotgauss_integrand;
-    if (job.fault == FpFault::NONE) job.fault = run.fault;
-  }
 }
 
 std::vector<REAL> recompose(std::span<const REAL> X, std::span<const REAL> CONT, const DiscLine& disc,

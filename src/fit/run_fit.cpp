@@ -1,5 +1,7 @@
 #include "fit/run_fit.hpp"
 
+#include <omp.h>
+
 #include <cmath>
 #include <limits>
 
@@ -68,6 +70,8 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
   const Observations obs = SELECT_OBSERVATIONS(inputs, request.windows, set.free.size());
   check_flux_calibration(inputs);
 
+  // The engine spreads each profile's samples over OpenMP's threads: as many as asked.
+  if (request.threads != 0) omp_set_num_threads(static_cast<int>(request.threads));
   ModelEvaluator evaluator(inputs, set, request.threads);
   std::vector<double> start;
   for (const FreeParameter& p : set.free) start.push_back(p.start);
