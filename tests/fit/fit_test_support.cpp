@@ -1,5 +1,7 @@
 #include "fit_test_support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -170,6 +172,25 @@ std::pair<double, double> reduced_chi2_band_99(double dof) {
   const double a = 2.0 / (9.0 * dof);
   const auto quantile = [&](double z) { return std::pow(1.0 - a + z * std::sqrt(a), 3); };
   return {quantile(-Z_99_TWO_SIDED), quantile(Z_99_TWO_SIDED)};
+}
+
+RunResult fit(const RunFolder& folder, std::vector<std::string> arguments) {
+  arguments.push_back("--no-figure");
+  return folder.run(arguments, MAIN10_FIT_PATH);
+}
+
+double main10_chi2_of_fitted(const RunFolder& folder, double sigma) {
+  RunFolder again;
+  for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt", "disc-line.dat"}) {
+    if (folder.exists(name)) again.write(name, *folder.read(name));
+  }
+  again.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
+  EXPECT_EQ(again.run().exit_status, 0);
+  double chi2 = 0;
+  for (const std::vector<double>& sample : columns_of(again.read("RDF1.txt").value_or(""))) {
+    chi2 += std::pow(sample[3] / sigma, 2);
+  }
+  return chi2;
 }
 
 }  // namespace kest::testing

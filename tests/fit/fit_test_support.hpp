@@ -14,6 +14,12 @@ namespace kest::testing {
 
 // Reads the run folder's inputs in process as main10-fit does (uncertainties read).
 RunInputs read_fit_inputs(const RunFolder& folder);
+// main10-fit run in the folder with the arguments and --no-figure.
+RunResult fit(const RunFolder& folder, std::vector<std::string> arguments);
+// main10 run on fsm-fit.txt in a fresh folder: the sum of the squares of RDF1.txt's fourth
+// column, each divided by `sigma` (model flux units).
+double main10_chi2_of_fitted(const RunFolder& folder, double sigma);
+
 // The fit request of main10-fit's arguments.
 fit::FitRequest request_of(const std::vector<std::string>& arguments);
 

@@ -149,6 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0x5285dedcb1cfcd36u, 0xb4aeaeff2ba49acdu, 0x70f2277e165eefaeu,
                                    0xd417a9413963ae2bu, 0x7e2b8cebb201f1e7u, 0xe89c3254d63e758au},
                                   0.039},
+                      ExampleCase{"DeblendedHalphaAndNii",
+                                  "nii_halpha_deblend",
+                                  "          0\r\n"
+                                  "LINE           1\r\n"
+                                  "LINE           2\r\n"
+                                  "LINE           3\r\n"
+                                  "Stop - Program terminated.\r\n"
+                                  "\r\n",
+                                  361,
+                                  {0x6e182f6e8fe9909fu, 0x2454b232a8f437fbu, 0x8af0ab5b84aad83fu,
+                                   0x2b6ebc112b423551u, 0x5fc28c1f2f15c899u, 0x0a2e3fb34b6a2addu},
+                                  0.136},
                       ExampleCase{"WhiteDwarfHalpha",
                                   "grw70_halpha",
                                   "          0\r\n"

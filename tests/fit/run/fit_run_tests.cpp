@@ -19,27 +19,6 @@ constexpr double CENTRE_SPACING = 1.0 / 2048.0;
 
 bool is_shift(const std::string& name) { return name.find("SHIFT") != std::string::npos; }
 
-RunResult fit(const RunFolder& folder, std::vector<std::string> arguments) {
-  arguments.push_back("--no-figure");
-  return folder.run(arguments, MAIN10_FIT_PATH);
-}
-
-// main10 run on fsm-fit.txt in a fresh folder: the sum of the squares of RDF1.txt's fourth
-// column, each divided by `sigma` (model flux units).
-double main10_chi2_of_fitted(const RunFolder& folder, double sigma) {
-  RunFolder again;
-  for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt", "disc-line.dat"}) {
-    if (folder.exists(name)) again.write(name, *folder.read(name));
-  }
-  again.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
-  EXPECT_EQ(again.run().exit_status, 0);
-  double chi2 = 0;
-  for (const std::vector<double>& sample : columns_of(again.read("RDF1.txt").value_or(""))) {
-    chi2 += std::pow(sample[3] / sigma, 2);
-  }
-  return chi2;
-}
-
 // fsm.txt with the reported text of every fitted value at its place: what fsm-fit.txt must be.
 std::string expected_fitted_fsm(const RunFolder& folder, const std::map<std::string, ReportedParameter>& reported) {
   const RunInputs inputs = read_fit_inputs(folder);
