@@ -12,13 +12,6 @@ thread_local RecordedCalls* recording = nullptr;
 Recording::Recording(RecordedCalls& into) { recording = &into; }
 Recording::~Recording() { recording = nullptr; }
 
-double CALL_LIBRARY(const RecordedCalls& calls) {
-  double sum = 0.0;
-  for (const double x : calls.exp_arguments) sum += __real_exp(x);
-  for (const double x : calls.erf_arguments) sum += __real_erf(x);
-  return sum;
-}
-
 }  // namespace speed
 
 extern "C" double __wrap_exp(double x) {

@@ -1,8 +1,9 @@
 #pragma once
-// The C library's exp and erf as the engine calls them, recorded: this benchmark is linked with
-// the linker's --wrap=exp and --wrap=erf, so every call the engine makes passes through here and,
-// while a Recording lives, its argument is kept. The recorded arguments are the floor of a run:
-// the library calls whose results can change an output, called alone in a loop.
+// The C library's exp and erf calls of a piece of work, recorded: the recorder is linked with the
+// linker's --wrap=exp and --wrap=erf, so every call the engine makes passes through
+// library_calls.cpp and, while a Recording lives, its argument is kept. The recorded arguments
+// are the floor of that work: the library calls whose results can change an output, called
+// alone in a loop.
 #include <vector>
 
 namespace speed {
@@ -20,9 +21,5 @@ class Recording {
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 };
-
-// Calls the library on every recorded argument, as the engine would, and returns a sum of the
-// results so that the calls cannot be left out.
-double CALL_LIBRARY(const RecordedCalls& calls);
 
 }  // namespace speed

@@ -9,13 +9,16 @@
 //      floor's calls, pinned to that core, and the share of the work the fastest core could do;
 //   3. a Voigt and a rotation-Gauss profile at 10000 samples, each against its own floor.
 // Usage: kest_speed_bench [ROUNDS]  (5 by default)
-#include <fcntl.h>
 #include <omp.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +27,10 @@
 #include <thread>
 #include <vector>
 
-#include "commands/main10/main10.hpp"
-#include "engine/profiles/profiles.hpp"
 #include "library_calls.hpp"
+#include "measured_pieces.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -44,53 +48,47 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The performance case in a temporary folder, run in process with the console sent away.
-class PerformanceCase {
- public:
-  PerformanceCase() {
-    std::string pattern = (fs::temp_directory_path() / "kest-speed-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::exit(1);
-    folder_ = pattern;
-    for (const char* name : {"fsm.txt", "FDftn.txt", "qdqd.txt", "VoigtFtn.txt", "disc-line.dat"}) {
-      fs::copy_file(fs::path(KEST_PERFORMANCE_CASE) / name, folder_ / name);
-    }
+// The library calls of each measured piece, recorded by kest_record_library_calls (a program of
+// its own: its calls pass through the recording, these timed runs' calls do not).
+std::vector<speed::RecordedCalls> recorded_calls() {
+  const fs::path file = fs::temp_directory_path() / ("kest-speed-calls-" + std::to_string(::getpid()));
+  const std::string recorder = KEST_RECORD_LIBRARY_CALLS, folder = KEST_PERFORMANCE_CASE, out = file.string();
+  char* argv[] = {const_cast<char*>(recorder.c_str()), const_cast<char*>(folder.c_str()),
+                  const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = 0;
+  int status = 1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) < 0 ||
+      status != 0) {
+    std::fprintf(stderr, "the calls could not be recorded\n");
+    std::exit(1);
   }
-  ~PerformanceCase() { fs::remove_all(folder_); }
-
-  void run() const {
-    const fs::path before = fs::current_path();
-    fs::current_path(folder_);
-    const int console = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    const int status = kest::RUN_MAIN10();
-    ::dup2(console, STDOUT_FILENO);
-    ::close(null);
-    ::close(console);
-    fs::current_path(before);
-    if (status != 0) {
-      std::fprintf(stderr, "the performance case ended with status %d\n", status);
-      std::exit(1);
-    }
+  std::vector<speed::RecordedCalls> calls(3);
+  std::FILE* in = std::fopen(out.c_str(), "rb");
+  const auto read_list = [&](std::vector<double>& values) {
+    std::uint64_t count = 0;
+    if (std::fread(&count, sizeof count, 1, in) != 1) std::exit(1);
+    values.resize(count);
+    if (std::fread(values.data(), sizeof(double), count, in) != count) std::exit(1);
+  };
+  for (speed::RecordedCalls& c : calls) {
+    read_list(c.exp_arguments);
+    read_list(c.erf_arguments);
   }
-
- private:
-  fs::path folder_;
-};
-
-constexpr std::size_t PROFILE_SAMPLES = 10000;
-constexpr float XC = 5000.0f;
-
-// 10000 samples 0.01 apart around XC: a narrow line's core and far wings.
-std::vector<float> profile_grid() {
-  std::vector<float> X(PROFILE_SAMPLES);
-  for (std::size_t i = 0; i < X.size(); ++i) {
-    X[i] = XC + 0.01f * (static_cast<float>(i) - static_cast<float>(PROFILE_SAMPLES / 2));
-  }
-  return X;
+  std::fclose(in);
+  fs::remove(file);
+  return calls;
 }
 
-// Seconds per call of the floor's calls on one core: a thread pinned to it.
+// Calls the library on every recorded argument and returns a sum of the results, so that the
+// calls cannot be left out.
+double call_library(const speed::RecordedCalls& calls) {
+  double sum = 0.0;
+  for (const double x : calls.exp_arguments) sum += std::exp(x);
+  for (const double x : calls.erf_arguments) sum += std::erf(x);
+  return sum;
+}
+
+// Seconds of the floor's calls on one core: a thread pinned to it.
 double seconds_on_core(int core, const speed::RecordedCalls& calls) {
   double seconds = 0.0;
   std::thread pinned([&] {
@@ -98,8 +96,8 @@ double seconds_on_core(int core, const speed::RecordedCalls& calls) {
     CPU_ZERO(&set);
     CPU_SET(core, &set);
     if (::sched_setaffinity(0, sizeof set, &set) != 0) return;
-    volatile double sink = speed::CALL_LIBRARY(calls);  // warm
-    seconds = seconds_of([&] { sink = speed::CALL_LIBRARY(calls); });
+    volatile double sink = call_library(calls);  // warm
+    seconds = seconds_of([&] { sink = call_library(calls); });
     (void)sink;
   });
   pinned.join();
@@ -111,27 +109,15 @@ double seconds_on_core(int core, const speed::RecordedCalls& calls) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const int cores = omp_get_max_threads();
-  const PerformanceCase performance_case;
-  const std::vector<float> X = profile_grid();
-  std::vector<float> PROF(X.size());
-  const auto voigt = [&] { kest::VOIGT_PROFILE(50.0f, 0.5f, X, XC, PROF); };        // sigma 0.1
-  const auto rotgauss = [&] { kest::ROTGAUSS_PROFILE(50.0f, 0.05f, X, XC, PROF); };  // 50 km/s
+  const speed::PerformanceCase performance_case(KEST_PERFORMANCE_CASE);
+  speed::ProfilePieces profiles;
+  const auto voigt = [&] { profiles.voigt(); };
+  const auto rotgauss = [&] { profiles.rotgauss(); };
 
-  // The floors: the calls each measured piece makes, recorded on one thread.
-  omp_set_num_threads(1);
-  speed::RecordedCalls case_calls, voigt_calls, rotgauss_calls;
-  {
-    const speed::Recording recording(case_calls);
-    performance_case.run();
-  }
-  {
-    const speed::Recording recording(voigt_calls);
-    voigt();
-  }
-  {
-    const speed::Recording recording(rotgauss_calls);
-    rotgauss();
-  }
+  const std::vector<speed::RecordedCalls> calls = recorded_calls();
+  const speed::RecordedCalls& case_calls = calls[0];
+  const speed::RecordedCalls& voigt_calls = calls[1];
+  const speed::RecordedCalls& rotgauss_calls = calls[2];
   std::printf("library calls that can change an output: performance case %zu exp, %zu erf; "
               "Voigt profile %zu exp; rotation-Gauss profile %zu erf, %zu exp\n",
               case_calls.exp_arguments.size(), case_calls.erf_arguments.size(),
@@ -144,11 +130,11 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     omp_set_num_threads(1);
     one_thread.push_back(seconds_of([&] { performance_case.run(); }));
-    case_floor.push_back(seconds_of([&] { sink = speed::CALL_LIBRARY(case_calls); }));
+    case_floor.push_back(seconds_of([&] { sink = call_library(case_calls); }));
     voigt_time.push_back(seconds_of(voigt));
-    voigt_floor.push_back(seconds_of([&] { sink = speed::CALL_LIBRARY(voigt_calls); }));
+    voigt_floor.push_back(seconds_of([&] { sink = call_library(voigt_calls); }));
     rotgauss_time.push_back(seconds_of(rotgauss));
-    rotgauss_floor.push_back(seconds_of([&] { sink = speed::CALL_LIBRARY(rotgauss_calls); }));
+    rotgauss_floor.push_back(seconds_of([&] { sink = call_library(rotgauss_calls); }));
     omp_set_num_threads(cores);
     all_threads.push_back(seconds_of([&] { performance_case.run(); }));
   }

@@ -57,6 +57,7 @@ std::int32_t READ_LIST_WITH_SPANS(int unit, std::span<const ReadItem> items,
 void READ_TEXT80(int unit, Line80& line);
 // One list-directed write statement to a unit or to the CONSOLE.
 void WRITE_LIST(int unit, std::initializer_list<WriteItem> items);
+void WRITE_LIST(int unit, std::span<const WriteItem> items);
 
 // Normal end: the stop line on the console, the units closed, exit status 0.
 [[noreturn]] void STOP_RUN();

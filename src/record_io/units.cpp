@@ -231,7 +231,10 @@ std::int32_t READ_LIST_WITH_SPANS(int unit, std::span<const ReadItem> items,
 void READ_TEXT80(int unit, Line80& line) { read_text80(connected_unit(unit, "READ").input, line); }
 
 void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
-  const std::span<const WriteItem> list(items.begin(), items.size());
+  WRITE_LIST(unit, std::span<const WriteItem>(items.begin(), items.size()));
+}
+
+void WRITE_LIST(int unit, std::span<const WriteItem> list) {
   if (unit == CONSOLE) {
     ConsoleSink sink;
     lay_out_records(list, sink);

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <thread>
 
-#include "engine/profiles/sample_loop.hpp"
+#include "engine/parallel_samples.hpp"
 
 int main() {
   struct sigaction action = {};
@@ -21,7 +21,7 @@ int main() {
   omp_set_num_threads(2);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   volatile double zero = 0.0, one = 1.0, result = 0.0;
-  kest::profiles::FOR_EACH_SAMPLE(64, [&](std::size_t j) {
+  kest::FOR_EACH_SAMPLE(64, [&](std::size_t j) {
     if (j == 5) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       result = one / zero;

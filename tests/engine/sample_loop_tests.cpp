@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/profiles/profiles.hpp"
-#include "engine/profiles/sample_loop.hpp"
+#include "engine/parallel_samples.hpp"
 #include "support/whole_run.hpp"
 
 namespace kest {
@@ -54,7 +54,7 @@ TEST(SampleLoop, TheFirstSampleInOrderThrowsNotTheFirstInTime) {
   ThreadCount threads(2);
   std::size_t thrown = 0;
   try {
-    profiles::FOR_EACH_SAMPLE(64, [](std::size_t j) {
+    FOR_EACH_SAMPLE(64, [](std::size_t j) {
       if (j == SLOW_FIRST) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         throw SampleFailure{j};

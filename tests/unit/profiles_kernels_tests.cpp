@@ -30,13 +30,13 @@ TEST(ProfilesKernels, SkippedExponentialIsBitForBitTheLibraryValue) {
 }
 
 TEST(ProfilesKernels, VoigtIntegrandsVanishAtTheLimitsOnly) {
-  const TangentNode upper = tangent_node(T_HI), lower = tangent_node(T_LO);
-  const TangentNode inner = tangent_node(std::nextafter(T_HI, 0.0));
-  EXPECT_EQ(VOIGT_KERNEL(upper, 0.0, 0.0), 0.0);
-  EXPECT_EQ(VOIGT_KERNEL(lower, 0.0, 0.0), 0.0);
-  EXPECT_EQ(VOIGT_SLOPE_KERNEL(upper, 0.0, 0.5, 1.0f), 0.0);
-  EXPECT_EQ(VOIGT_KERNEL(inner, 0.0, 0.0), 1.0);
-  EXPECT_EQ(VOIGT_SLOPE_KERNEL(inner, 0.0, 0.5, 1.0f), std::exp(-0.25) * 0.5 * -2.0);
+  const VoigtNode upper = voigt_node(T_HI, 0.0), lower = voigt_node(T_LO, 0.0);
+  const VoigtNode inner = voigt_node(std::nextafter(T_HI, 0.0), 0.0);
+  EXPECT_EQ(VOIGT_KERNEL(upper, 0.0), 0.0);
+  EXPECT_EQ(VOIGT_KERNEL(lower, 0.0), 0.0);
+  EXPECT_EQ(VOIGT_SLOPE_KERNEL(upper, 0.5, 1.0f), 0.0);
+  EXPECT_EQ(VOIGT_KERNEL(inner, 0.0), 1.0);
+  EXPECT_EQ(VOIGT_SLOPE_KERNEL(inner, 0.5, 1.0f), std::exp(-0.25) * 0.5 * -2.0);
 }
 
 // The whole rule, every interior node evaluated: the reference for the live-node sums.
@@ -55,7 +55,11 @@ TEST(ProfilesKernels, VoigtIntegralOverLiveNodesIsTheWholeRule) {
     const VoigtQuadrature<VOIGT_PROFILE_HALF_INTERVALS> q(a);
     const double at = k % 11 == 0 ? 0.0 : v(random);
     const double reference = whole_rule(nodes, [&](std::int32_t i) {
-      return VOIGT_KERNEL(tangent_node(nodes.t[static_cast<std::size_t>(i)]), double(a), at);
+      // exp(-(a tan t + v)^2) written out, with the library's exp at every node but the limits.
+      const double t = nodes.t[static_cast<std::size_t>(i)];
+      if (t == T_HI || t == T_LO) return 0.0;
+      const double u = double(a) * std::tan(t) + at;
+      return std::exp(-(u * u));
     });
     ASSERT_TRUE(same_bits(q.integral(at), reference)) << "a=" << a << " v=" << at;
     const LiveNodes live = q.live_nodes(at);

@@ -11,59 +11,63 @@
 
 namespace kest::profiles {
 
-// A node of the tangent substitution x = tan t. At the two limits the tangent is unbounded and
-// the Voigt integrands are 0 there; tan is not taken at them.
-struct TangentNode {
+// A node of the tangent substitution x = tan t for a damping ratio a, with what does not depend
+// on the sample worked out once: a tan t. At the two limits the tangent is unbounded and the
+// Voigt integrands are 0 there; tan is not taken at them.
+struct VoigtNode {
   bool at_limit;
-  double tan_t;
+  double a_tan_t;
 };
 
-inline TangentNode tangent_node(double t) {
+inline VoigtNode voigt_node(double t, double VOIGT_A) {
   if (t == T_HI || t == T_LO) return {true, 0.0};
-  return {false, std::tan(t)};
-}
-
-// a tan t + v: the argument of the Voigt integrands at a node.
-inline double voigt_argument(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
-  return VOIGT_A * node.tan_t + VOIGT_V;
+  return {false, VOIGT_A * std::tan(t)};
 }
 
 // exp(-(a tan t + v)^2): over the limits it integrates to pi H(a, v).
-inline double VOIGT_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V) {
+inline double VOIGT_KERNEL(const VoigtNode& node, double VOIGT_V) {
   if (node.at_limit) return 0.0;
-  return EXP_OF_NEGATIVE_SQUARE(voigt_argument(node, VOIGT_A, VOIGT_V));
+  return EXP_OF_NEGATIVE_SQUARE(node.a_tan_t + VOIGT_V);
 }
 
 // With VOIGT_V = k*HW and SLOPE_SCALE = k: d/dHW of exp(-(a tan t + k HW)^2).
-inline double VOIGT_SLOPE_KERNEL(const TangentNode& node, double VOIGT_A, double VOIGT_V,
-                                 REAL SLOPE_SCALE) {
+inline double VOIGT_SLOPE_KERNEL(const VoigtNode& node, double VOIGT_V, REAL SLOPE_SCALE) {
   if (node.at_limit) return 0.0;
-  const double u = voigt_argument(node, VOIGT_A, VOIGT_V);
+  const double u = node.a_tan_t + VOIGT_V;
   return EXP_OF_NEGATIVE_SQUARE(u) * to_double(SLOPE_SCALE) * u * (-2.0);
+}
+
+// A node of the rotation-Gauss integrals for a rotational shift B, with what does not depend on
+// the sample worked out once: cos t and B cos t.
+struct RotGaussNode {
+  double cos_t;
+  double B_cos_t;
+};
+
+inline RotGaussNode rotgauss_node(double t, double ROT_B) {
+  const double c = std::cos(t);
+  return {c, c * ROT_B};
 }
 
 // cos t (erf(U + B cos t) - erf(U - B cos t)): a Gaussian convolved with the rotation kernel of
 // a uniformly bright disc of radius B, both in units of sqrt(2) sigma. Negative only when
 // B < 0, which ends the run.
-inline double ROTGAUSS_KERNEL(double cos_t, double ROT_U, double ROT_B) {
-  const double p = cos_t * ROT_B;
-  const double R = cos_t * (ERF(ROT_U + p) - ERF(ROT_U - p));
+inline double ROTGAUSS_KERNEL(const RotGaussNode& node, double ROT_U) {
+  const double R = node.cos_t * (ERF(ROT_U + node.B_cos_t) - ERF(ROT_U - node.B_cos_t));
   if (R < 0.0) throw NegativeRotGaussIntegrand{};
   return R;
 }
 
 // True when ROTGAUSS_KERNEL is exactly 0 (times cos t) without a call, for B >= 0: both erf
 // arguments lie on the same side beyond the threshold, where erf is exactly 1 or -1.
-inline bool rotgauss_kernel_vanishes(double cos_t, double ROT_U, double ROT_B) {
-  const double p = cos_t * ROT_B;
-  return ROT_U - p >= ERF_IS_ONE_FROM || ROT_U + p <= -ERF_IS_ONE_FROM;
+inline bool rotgauss_kernel_vanishes(const RotGaussNode& node, double ROT_U) {
+  return ROT_U - node.B_cos_t >= ERF_IS_ONE_FROM || ROT_U + node.B_cos_t <= -ERF_IS_ONE_FROM;
 }
 
 // With ROT_U = HW/(sqrt(2) sigma) and SLOPE_SCALE = sigma: d/dHW of ROTGAUSS_KERNEL.
-inline double ROTGAUSS_SLOPE_KERNEL(double cos_t, double ROT_U, double ROT_B, REAL SLOPE_SCALE) {
-  const double p = cos_t * ROT_B;
-  return (EXP_OF_NEGATIVE_SQUARE(ROT_U + p) - EXP_OF_NEGATIVE_SQUARE(ROT_U - p)) /
-         to_double(SLOPE_SCALE) * cos_t * to_double(SQRT_2_OVER_PI_REAL);
+inline double ROTGAUSS_SLOPE_KERNEL(const RotGaussNode& node, double ROT_U, REAL SLOPE_SCALE) {
+  return (EXP_OF_NEGATIVE_SQUARE(ROT_U + node.B_cos_t) - EXP_OF_NEGATIVE_SQUARE(ROT_U - node.B_cos_t)) /
+         to_double(SLOPE_SCALE) * node.cos_t * to_double(SQRT_2_OVER_PI_REAL);
 }
 
 }  // namespace kest::profiles

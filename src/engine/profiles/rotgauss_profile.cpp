@@ -4,7 +4,7 @@
 
 #include "engine/profiles/profiles.hpp"
 #include "engine/profiles/rotgauss_quadrature.hpp"
-#include "engine/profiles/sample_loop.hpp"
+#include "engine/parallel_samples.hpp"
 
 namespace kest {
 
@@ -15,7 +15,7 @@ void ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
   const REAL RCEN = to_real(quadrature.integral(0.0));
 
   const std::size_t count = std::min(X.size(), PROF.size());
-  profiles::FOR_EACH_SAMPLE(count, [&](std::size_t j) {
+  FOR_EACH_SAMPLE(count, [&](std::size_t j) {
     const double ROT_U = (to_double(X[j]) - to_double(XC)) / scales.s;
     PROF[j] = to_real(quadrature.integral(ROT_U) / to_double(RCEN));
   });

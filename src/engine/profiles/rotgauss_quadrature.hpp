@@ -1,7 +1,8 @@
 #pragma once
 // The rotation-Gauss integrals of one rotational shift over +-1.5707963705062866 with a rule of
-// 2N intervals. The cosine of every node is taken once, when the object is built, and serves
-// every later integral; each integral depends only on its own arguments.
+// 2N intervals. The cosine of every node, and its product with B, are taken once, when the
+// object is built, and serve every later integral; each integral depends only on its own
+// arguments.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -31,14 +32,16 @@ class RotGaussQuadrature {
   static constexpr std::int32_t M = SimpsonNodes<N>::intervals;
 
   explicit RotGaussQuadrature(double ROT_B) : B_(ROT_B), nodes_(T_LO, T_HI) {
-    for (std::size_t i = 0; i < nodes_.t.size(); ++i) cosines_[i] = std::cos(nodes_.t[i]);
+    for (std::size_t i = 0; i < nodes_.t.size(); ++i) node_[i] = rotgauss_node(nodes_.t[i], ROT_B);
     // The interior cosines rise to the middle node and fall after it, all above 0.
-    const auto interior = cosines_.begin() + 1;
-    const auto peak = std::max_element(interior, cosines_.end() - 1);
-    peak_ = static_cast<std::int32_t>(peak - cosines_.begin());
-    cosines_unimodal_ = std::is_sorted(interior, peak + 1) &&
-                        std::is_sorted(peak, cosines_.end() - 1, std::greater<double>()) &&
-                        *interior > 0.0 && *(cosines_.end() - 2) > 0.0;
+    const auto cosine_below = [](const RotGaussNode& x, const RotGaussNode& y) { return x.cos_t < y.cos_t; };
+    const auto cosine_above = [](const RotGaussNode& x, const RotGaussNode& y) { return x.cos_t > y.cos_t; };
+    const auto interior = node_.begin() + 1;
+    const auto peak = std::max_element(interior, node_.end() - 1, cosine_below);
+    peak_ = static_cast<std::int32_t>(peak - node_.begin());
+    cosines_unimodal_ = std::is_sorted(interior, peak + 1, cosine_below) &&
+                        std::is_sorted(peak, node_.end() - 1, cosine_above) && interior->cos_t > 0.0 &&
+                        (node_.end() - 2)->cos_t > 0.0;
   }
 
   // ROTGAUSS_INTEGRAL, over the nodes where the integrand is not exactly 0. Throws
@@ -46,14 +49,14 @@ class RotGaussQuadrature {
   double integral(double ROT_U) const {
     return SIMPSON_RULE(
         nodes_,
-        [&](std::int32_t i) { return ROTGAUSS_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_); },
+        [&](std::int32_t i) { return ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U); },
         live_nodes(ROT_U));
   }
 
   // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
   double slope_integral(double ROT_U, REAL SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return ROTGAUSS_SLOPE_KERNEL(cosines_[static_cast<std::size_t>(i)], ROT_U, B_, SLOPE_SCALE);
+      return ROTGAUSS_SLOPE_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U, SLOPE_SCALE);
     });
   }
 
@@ -65,7 +68,7 @@ class RotGaussQuadrature {
   LiveNodes live_nodes(double ROT_U) const {
     if (!(B_ >= 0.0) || !cosines_unimodal_ || !std::isfinite(ROT_U)) return {1, M - 1};
     const auto vanishes = [&](std::int32_t i) {
-      return rotgauss_kernel_vanishes(cosines_[static_cast<std::size_t>(i)], ROT_U, B_);
+      return rotgauss_kernel_vanishes(node_[static_cast<std::size_t>(i)], ROT_U);
     };
     if (vanishes(peak_)) return {1, 0};  // the far wings: it vanishes at its largest cosine
     const std::int32_t first = FIRST_TRUE(1, peak_, [&](std::int32_t i) { return !vanishes(i); });
@@ -76,7 +79,7 @@ class RotGaussQuadrature {
  private:
   double B_;
   SimpsonNodes<N> nodes_;
-  std::array<double, M + 1> cosines_;
+  std::array<RotGaussNode, M + 1> node_;
   std::int32_t peak_ = 0;
   bool cosines_unimodal_ = false;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/profiles/profiles.hpp"
-#include "engine/profiles/sample_loop.hpp"
+#include "engine/parallel_samples.hpp"
 #include "engine/profiles/voigt_quadrature.hpp"
 
 namespace kest {
@@ -21,7 +21,7 @@ void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<
   if (count == 0) return;
   const double scale = profiles::voigt_v_scale(GW, QCEN);
   const double cut = VOIGT_CUT_FRACTION * QCEN;
-  profiles::FOR_EACH_SAMPLE(count, [&](std::size_t i) {
+  FOR_EACH_SAMPLE(count, [&](std::size_t i) {
     const double VOIGT_V = scale * (to_double(X[i]) - to_double(XC));
     double p = quadrature.integral(VOIGT_V) / QCEN;
     if (p <= cut) p = 0.0;

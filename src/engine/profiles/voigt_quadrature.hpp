@@ -1,7 +1,7 @@
 #pragma once
 // The Voigt integrals of one damping ratio over the limits T_LO..T_HI with a rule of 2N
-// intervals. The tangent of every node is taken once, when the object is built, and serves
-// every later integral; each integral depends only on its own arguments.
+// intervals. The tangent of every node, times the damping ratio, is taken once, when the object
+// is built, and serves every later integral; each integral depends only on its own arguments.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,41 +21,40 @@ class VoigtQuadrature {
  public:
   static constexpr std::int32_t M = SimpsonNodes<N>::intervals;
 
-  explicit VoigtQuadrature(REAL A) : A_(to_double(A)), nodes_(T_LO, T_HI) {
-    for (std::size_t i = 0; i < nodes_.t.size(); ++i) tangents_[i] = tangent_node(nodes_.t[i]);
-    tangents_ascend_ = std::is_sorted(tangents_.begin() + 1, tangents_.end() - 1,
-                                      [](const TangentNode& a, const TangentNode& b) {
-                                        return a.tan_t < b.tan_t;
-                                      });
+  explicit VoigtQuadrature(REAL A) : nodes_(T_LO, T_HI) {
+    for (std::size_t i = 0; i < nodes_.t.size(); ++i) node_[i] = voigt_node(nodes_.t[i], to_double(A));
+    // a tan t over the interior nodes: rising for a > 0, falling for a < 0, constant for a = 0.
+    const auto by_value = [](const VoigtNode& x, const VoigtNode& y) { return x.a_tan_t < y.a_tan_t; };
+    const auto by_value_falling = [](const VoigtNode& x, const VoigtNode& y) { return x.a_tan_t > y.a_tan_t; };
+    monotone_ = std::is_sorted(node_.begin() + 1, node_.end() - 1, by_value) ||
+                std::is_sorted(node_.begin() + 1, node_.end() - 1, by_value_falling);
   }
 
   // VOIGT_INTEGRAL: pi H(a, v) by the rule, over the nodes where the integrand is not exactly 0.
   double integral(double VOIGT_V) const {
     return SIMPSON_RULE(
-        nodes_, [&](std::int32_t i) { return VOIGT_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V); },
+        nodes_, [&](std::int32_t i) { return VOIGT_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V); },
         live_nodes(VOIGT_V));
   }
 
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
   double slope_integral(double VOIGT_V, REAL SLOPE_SCALE) const {
     return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return VOIGT_SLOPE_KERNEL(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V, SLOPE_SCALE);
+      return VOIGT_SLOPE_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V, SLOPE_SCALE);
     });
   }
 
   // The interior nodes at which exp(-(a tan t + v)^2) is not exactly 0. u = a tan t + v is
-  // monotone over the nodes (tan t rises with t), and the integrand is 0 exactly where |u| lies
+  // monotone over the nodes (tan t rises with t; checked when the nodes are made), and the integrand is 0 exactly where |u| lies
   // beyond a bound, so those nodes are contiguous: found by bisection with the integrand's own
   // arithmetic. The two outermost interior nodes, where |u| is largest, are squared first, as
   // the whole rule would square them first; when both are out on one side, so is every node.
   LiveNodes live_nodes(double VOIGT_V) const {
-    const auto u = [&](std::int32_t i) {
-      return voigt_argument(tangents_[static_cast<std::size_t>(i)], A_, VOIGT_V);
-    };
+    const auto u = [&](std::int32_t i) { return node_[static_cast<std::size_t>(i)].a_tan_t + VOIGT_V; };
     const auto live = [&](std::int32_t i) { return -(u(i) * u(i)) > EXP_IS_ZERO_AT_OR_BELOW; };
     const bool live_at_first = live(1);
     const bool live_at_last = live(M - 1);
-    if ((live_at_first && live_at_last) || !tangents_ascend_ || !std::isfinite(VOIGT_V)) {
+    if ((live_at_first && live_at_last) || !monotone_ || !std::isfinite(VOIGT_V)) {
       return {1, M - 1};
     }
     const double u_first = u(1), u_last = u(M - 1);
@@ -74,10 +73,9 @@ class VoigtQuadrature {
   }
 
  private:
-  double A_;
   SimpsonNodes<N> nodes_;
-  std::array<TangentNode, M + 1> tangents_;
-  bool tangents_ascend_ = false;
+  std::array<VoigtNode, M + 1> node_;
+  bool monotone_ = false;
 };
 
 // Scale of the v axis: v = (sqrt(GW)/QCEN) * pi * (x - XC). The v-scale stretch by 1/H(a, 0)

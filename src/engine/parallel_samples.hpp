@@ -1,8 +1,8 @@
 #pragma once
-// The per-sample loop of the profile routines, spread over the threads of OpenMP (the count
-// follows OMP_NUM_THREADS, every core by default). Each sample's value depends on that sample
-// alone and is computed by the same arithmetic on whichever thread, so every value is the same
-// for any thread count.
+// Per-sample loops spread over the threads of OpenMP (the count follows OMP_NUM_THREADS, every
+// core by default): the profiles' samples. Each sample's value
+// depends on that sample alone and is computed by the same arithmetic on whichever thread, so
+// every value is the same for any thread count.
 //
 // A floating-point fault or an exception must be the one the sequential order gives: the first
 // sample's in order, never whichever thread met its own first. So the threads compute with the
@@ -17,14 +17,17 @@
 
 #include "engine/fp_faults.hpp"
 
-namespace kest::profiles {
+namespace kest {
 
 // Samples a thread takes at a time. The cost of a sample varies (a wing sample may need no
 // library call at all), so threads take small chunks as they go: a faster core takes more.
 inline constexpr std::int64_t SAMPLES_PER_CHUNK = 16;
 
+// Computes compute(j) for every sample j in [0, count) on the threads, with the traps held, and
+// returns the first sample in order that raised a fault flag or threw (count when none did).
+// Samples after that one may be left uncomputed.
 template <class ComputeSample>
-void FOR_EACH_SAMPLE(std::size_t count, ComputeSample&& compute) {
+std::size_t FIRST_FAULTING_SAMPLE(std::size_t count, ComputeSample&& compute) {
   const auto n = static_cast<std::int64_t>(count);
   std::atomic<std::int64_t> first_bad{n};
 #pragma omp parallel
@@ -51,7 +54,14 @@ void FOR_EACH_SAMPLE(std::size_t count, ComputeSample&& compute) {
     }
     std::fesetenv(&caller);
   }
-  for (std::int64_t j = first_bad.load(); j < n; ++j) compute(static_cast<std::size_t>(j));
+  return static_cast<std::size_t>(first_bad.load());
 }
 
-}  // namespace kest::profiles
+// compute(j) for every sample, with the sequential order's faults: computed on the threads,
+// then from the first faulting sample on again in order on the calling thread.
+template <class ComputeSample>
+void FOR_EACH_SAMPLE(std::size_t count, ComputeSample&& compute) {
+  for (std::size_t j = FIRST_FAULTING_SAMPLE(count, compute); j < count; ++j) compute(j);
+}
+
+}  // namespace kest
