@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +106,9 @@ bool InputCursor::no_unread_byte() {
   return position() >= static_cast<std::int64_t>(st.st_size);
 }
 
-void InputCursor::fail(const char* code, const char* message) const {
-  char text[512];
-  std::snprintf(text, sizeof text, "line %lld: %s", static_cast<long long>(record_number_), message);
+void InputCursor::fail(const char* code, std::string_view message) const {
+  std::string text = "line " + std::to_string(record_number_) + ": ";
+  text.append(message);
   IO_FAILURE(code, "READ", name_, text);
 }
 

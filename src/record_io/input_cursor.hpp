@@ -4,6 +4,7 @@
 // carriage return, from which everything up to and including the next line feed is skipped.
 // A last line without a line feed is a complete record.
 #include <cstdint>
+#include <string_view>
 
 namespace kest {
 
@@ -38,7 +39,7 @@ class InputCursor {
 
   // Ends the run with a READ failure report on this unit; message names what went wrong
   // (the record number is added in front of it).
-  [[noreturn]] void fail(const char* code, const char* message) const;
+  [[noreturn]] void fail(const char* code, std::string_view message) const;
 
  private:
   int next_raw();      // the byte at the position, refilling the buffer; END_OF_FILE at the end

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "record_io/value_conversion.hpp"
@@ -178,12 +179,11 @@ class ValueScanner {
 
   // Ends the run with a message "'<before><kept characters>*' <what>", the kept characters cut
   // when long: the value up to the asterisk just found.
-  [[noreturn]] void fail_showing_kept(const char* code, const char* before, const char* what) {
+  [[noreturn]] void fail_showing_kept(const char* code, std::string_view before, const char* what) {
     const bool cut = size_ > SHOWN_VALUE_CHARS || longer_than_kept_;
-    const int n = static_cast<int>(size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : size_);
-    char message[160];
-    std::snprintf(message, sizeof message, "'%s%.*s%s*' %s", before, n, chars_, cut ? "..." : "",
-                  what);
+    std::string message(1, '\'');
+    message.append(before).append(chars_, size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : size_);
+    message.append(cut ? "...*' " : "*' ").append(what);
     in_.fail(code, message);
   }
 

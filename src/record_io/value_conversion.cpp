@@ -29,21 +29,21 @@ bool is_integer_type(ReadItem::Type type) {
   return type == ReadItem::Type::INTEGER || type == ReadItem::Type::INTEGER16;
 }
 
-// Fills the failure: the code and "'<value>' <what>", the value cut when long. Returns false
-// so that a caller can end with `return fail(...)`.
-__attribute__((format(printf, 4, 5))) bool fail(ValueFailure& failure, const char* code, std::string_view value, const char* what_format,
-          ...) {
+// Fills the failure: the code and "'<value>' <what>", the value cut when long (its bytes as they
+// are: the report shows any that is not printable as an escape). Returns false so that a caller
+// can end with `return fail(...)`.
+__attribute__((format(printf, 4, 5))) bool fail(ValueFailure& failure, const char* code,
+                                                std::string_view value, const char* what_format, ...) {
   failure.code = code;
   const bool cut = value.size() > SHOWN_VALUE_CHARS;
-  const int shown = static_cast<int>(cut ? SHOWN_VALUE_CHARS : value.size());
-  int n = std::snprintf(failure.message, sizeof failure.message, "'%.*s%s' ", shown, value.data(),
-                        cut ? "..." : "");
-  if (n < 0 || n >= static_cast<int>(sizeof failure.message)) return false;
+  failure.message.assign(1, '\'');
+  failure.message.append(value.substr(0, SHOWN_VALUE_CHARS)).append(cut ? "...' " : "' ");
+  char what[160];
   va_list args;
   va_start(args, what_format);
-  std::vsnprintf(failure.message + n, sizeof failure.message - static_cast<std::size_t>(n),
-                 what_format, args);
+  std::vsnprintf(what, sizeof what, what_format, args);
   va_end(args);
+  failure.message.append(what);
   return false;
 }
 

@@ -3,6 +3,7 @@
 // INTEGER and 16-bit INTEGER (decimal or base#digits), REAL and double (the nearest double,
 // then for a REAL the nearest float), and texts of fixed length.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "record_io/statement_items.hpp"
@@ -27,7 +28,7 @@ struct ValueText {
 
 struct ValueFailure {
   const char* code = nullptr;  // F-code of the failure report, such as "F6101"
-  char message[200] = {};      // one line: what went wrong, with the value (cut when long)
+  std::string message;         // what went wrong, with the value's bytes (cut when long)
 };
 
 // Converts the value for the item's type and stores it in the item's variable. Returns false

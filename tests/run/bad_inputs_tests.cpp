@@ -94,7 +94,7 @@ const std::string FORTY_DIGITS_CUT = std::string(40, '1') + "...";
 
 // The start of a PNG image: its signature holds a CR LF and a lone LF, so record 2 is "\x1a".
 const std::string PNG_START("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\0", 20);
-// The start of a gzip file: a NUL byte ends what the message shows of the value.
+// The start of a gzip file: its NUL bytes are shown as escapes like any other byte.
 const std::string GZIP_START("\x1f\x8b\x08\0\x3c\x9d\x5a\x65\0\x03\xed\x9d\x0a", 13);
 
 struct BadInput {
@@ -156,7 +156,8 @@ const BadInput STOPS_BEFORE_RESULTS[] = {
     {"PngImageInPlaceOfFsm", replace("fsm.txt", PNG_START),
      read_report("F6101", "fsm.txt", "line 2: '\\x1a' is not an INTEGER value")},
     {"GzipFileInPlaceOfTheSpectrum", replace("FDftn.txt", GZIP_START),
-     read_report("F6101", "FDftn.txt", "line 1: '\\x1f\\x8b\\x08' is not an INTEGER value")},
+     read_report("F6101", "FDftn.txt",
+                 "line 1: '\\x1f\\x8b\\x08\\x00<\\x9dZe\\x00\\x03\\xed\\x9d' is not an INTEGER value")},
     {"TerminalEscapesInTheSpectrum", replace("FDftn.txt", "\x1b]0;owned\x07\x1b[2J3 0 0\r\n"),
      read_report("F6101", "FDftn.txt", "line 1: '\\x1b]0;owned\\x07\\x1b[2J3' is not an INTEGER value")},
     // Inputs that cannot be opened.

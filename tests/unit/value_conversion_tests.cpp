@@ -217,9 +217,9 @@ TEST(ValueConversion, MessagesShowTheValueCutWhenLong) {
   float r = 0.0f;
   ValueFailure failure;
   EXPECT_FALSE(store_value(ValueText{"12.0", false, false}, ReadItem(i), failure));
-  EXPECT_STREQ(failure.message, "'12.0' is not an INTEGER value");
+  EXPECT_EQ(failure.message, "'12.0' is not an INTEGER value");
   EXPECT_FALSE(store_value(ValueText{"1e39", false, false}, ReadItem(r), failure));
-  EXPECT_STREQ(failure.message, "'1e39' is too large for a REAL");
+  EXPECT_EQ(failure.message, "'1e39' is too large for a REAL");
   const std::string long_value = std::string(100, '7') + "x";
   EXPECT_FALSE(store_value(ValueText{long_value, false, false}, ReadItem(i), failure));
   EXPECT_EQ(std::string(failure.message), "'" + std::string(40, '7') + "...' is not an INTEGER value");
