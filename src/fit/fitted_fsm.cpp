@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "fit/fit_errors.hpp"
-#include "fit/value_text.hpp"
+#include "record_io/read_back_text.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
 
 std::string FITTED_VALUE_TEXT(const ParameterName& name, double value) {
-  return IS_REAL_PARAMETER(name) ? REAL_VALUE_TEXT(to_real(value)) : DOUBLE_VALUE_TEXT(value);
+  return IS_REAL_PARAMETER(name) ? READ_BACK_TEXT(to_real(value)) : READ_BACK_TEXT(value);
 }
 
 std::string FITTED_FSM(std::string_view fsm, const ParameterSet& set, const PointValues& values) {

@@ -7,7 +7,7 @@
 #include "inputs/spectra/spectrum_file.hpp"
 #include "outputs/run_folder/continuum_level.hpp"
 #include "outputs/run_folder/folder_writer.hpp"
-#include "outputs/run_folder/real_text.hpp"
+#include "record_io/read_back_text.hpp"
 #include "outputs/run_folder/run_folder_texts.hpp"
 
 namespace kest::import_command {
@@ -101,7 +101,7 @@ int import(const ImportOptions& options, std::ostream& err) {
   run_folder::ContinuumLevel level;
   if (options.init) {
     const auto& w = selection.samples.wavelengths;
-    if (run_folder::nearest_real_text(w.front()) == run_folder::nearest_real_text(w.back())) {
+    if (READ_BACK_TEXT(static_cast<float>(w.front())) == READ_BACK_TEXT(static_cast<float>(w.back()))) {
       err << PROGRAM << options.spectrum
           << ": the first and the last sample have the same wavelength; --init needs two to calibrate\n";
       return EXIT_BAD_USAGE_OR_INPUT;
@@ -124,7 +124,7 @@ int import(const ImportOptions& options, std::ostream& err) {
   err << counts_line(options, spectrum, selection, folder / "FDftn.txt") << "\n";
   if (options.init) {
     err << PROGRAM << "wrote " << (folder / "fsm.txt").string() << ", qdqd.txt and VoigtFtn.txt: model flux 1 is "
-        << run_folder::real_text(level.value) << ", " << run_folder::describe(level.method) << "\n";
+        << READ_BACK_TEXT(level.value) << ", " << run_folder::describe(level.method) << "\n";
   }
   return EXIT_DONE;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "outputs/run_folder/real_text.hpp"
+#include "record_io/read_back_text.hpp"
 
 namespace kest::run_folder {
 
@@ -32,7 +32,7 @@ std::string record(const std::string& values, std::string_view comment) {
 // Shown in the end record and in the example record: the middle of the imported range, to 0.1 Å.
 std::string middle_wavelength(const spectra::ImportedSamples& samples) {
   const double middle = 0.5 * (samples.wavelengths.front() + samples.wavelengths.back());
-  return real_text(static_cast<float>(std::round(middle * 10.0) / 10.0));
+  return READ_BACK_TEXT(static_cast<float>(std::round(middle * 10.0) / 10.0));
 }
 
 // Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
@@ -47,12 +47,12 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
   const bool with_uncertainties = !samples.uncertainties.empty();
   std::string text = std::to_string(samples.wavelengths.size()) + " 0 0\n";
   for (std::size_t i = 0; i < samples.wavelengths.size(); ++i) {
-    text += nearest_real_text(samples.wavelengths[i]);
+    text += READ_BACK_TEXT(static_cast<float>(samples.wavelengths[i]));
     text += ' ';
-    text += real_text(samples.fluxes[i]);
+    text += READ_BACK_TEXT(samples.fluxes[i]);
     if (with_uncertainties) {
       text += ' ';
-      text += real_text(samples.uncertainties[i]);
+      text += READ_BACK_TEXT(samples.uncertainties[i]);
     }
     text += '\n';
   }
@@ -61,8 +61,8 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
 
 StartingFiles starting_files(const spectra::ImportedSamples& samples, const ContinuumLevel& level,
                              const std::string& title) {
-  const std::string first = nearest_real_text(samples.wavelengths.front());
-  const std::string last = nearest_real_text(samples.wavelengths.back());
+  const std::string first = READ_BACK_TEXT(static_cast<float>(samples.wavelengths.front()));
+  const std::string last = READ_BACK_TEXT(static_cast<float>(samples.wavelengths.back()));
   const std::string count = std::to_string(samples.wavelengths.size());
   const std::string middle = middle_wavelength(samples);
   const std::string continuum_pixel = std::to_string(CONTINUUM_FLUX_PIXEL);
@@ -96,7 +96,7 @@ StartingFiles starting_files(const spectra::ImportedSamples& samples, const Cont
               "#   extra1 extra2   two numbers, no effect\n"
               "# Example: a Gauss absorption of sigma 1.5 and central optical depth 0.5 at " + middle + ":\n"
               "# A G x 1.5 0.0 0.5 0.0 0.0 0.0 x " + middle + " 0.0 0.0\n";
-  files.qdqd = record(real_text(level.value), std::string("observed value of model flux 1: ") +
+  files.qdqd = record(READ_BACK_TEXT(level.value), std::string("observed value of model flux 1: ") +
                                                   describe(level.method)) +
                record("0.0", "observed value of model flux 0");
   files.voigt = record("1", "(no effect)") +

@@ -1,4 +1,4 @@
-#include "fit/value_text.hpp"
+#include "record_io/read_back_text.hpp"
 
 #include <bit>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "record_io/value_conversion.hpp"
 
-namespace kest::fit {
+namespace kest {
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string value_text(T value) {
 
 }  // namespace
 
-std::string REAL_VALUE_TEXT(REAL value) { return value_text(value); }
-std::string DOUBLE_VALUE_TEXT(double value) { return value_text(value); }
+std::string READ_BACK_TEXT(float value) { return value_text(value); }
+std::string READ_BACK_TEXT(double value) { return value_text(value); }
 
-}  // namespace kest::fit
+}  // namespace kest

@@ -1,0 +1,15 @@
+#pragma once
+// Texts of numbers for input files that main10 reads: the fewest significant digits that the
+// list-directed reader (the nearest double, then for a REAL the nearest REAL) takes back as
+// exactly the value. Every candidate is read back through the reader's own conversion before it
+// is used. The import writes the samples of FDftn.txt with them, the fit the fitted values of
+// fsm-fit.txt.
+#include <string>
+
+namespace kest {
+
+// value must be finite.
+std::string READ_BACK_TEXT(float value);
+std::string READ_BACK_TEXT(double value);
+
+}  // namespace kest
