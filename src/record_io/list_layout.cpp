@@ -1,6 +1,7 @@
 #include "record_io/list_layout.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 #include "record_io/number_text.hpp"
 
@@ -22,11 +23,18 @@ class RecordUnderAssembly {
     chars_[static_cast<std::size_t>(length_++)] = c;
     --room_;
   }
+  // The callers never put more than the room left: a number is put after the room test, a
+  // text in parts of at most the room.
   void put(std::string_view text) {
-    for (char c : text) put(c);
+    std::memcpy(chars_ + length_, text.data(), text.size());
+    length_ += static_cast<int>(text.size());
+    room_ -= static_cast<int>(text.size());
   }
   void put_blanks(int count) {
-    for (int i = 0; i < count; ++i) put(' ');
+    if (count <= 0) return;
+    std::memset(chars_ + length_, ' ', static_cast<std::size_t>(count));
+    length_ += count;
+    room_ -= count;
   }
 
   // Hands the record to the sink and starts the next one with its line-control blank.
