@@ -10,8 +10,21 @@
 
 namespace kest::fuzz {
 
+namespace {
+
+// The memory file system of Linux: creating and removing a folder there costs microseconds,
+// against hundreds on a disk, where it would take most of an execution's time.
+constexpr const char* MEMORY_FILE_SYSTEM = "/dev/shm";
+
+std::filesystem::path folder_for_scratch() {
+  if (::access(MEMORY_FILE_SYSTEM, W_OK | X_OK) == 0) return MEMORY_FILE_SYSTEM;
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kest-fuzz-run-XXXXXX").string();
+  std::string pattern = (folder_for_scratch() / "kest-fuzz-run-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
   path_ = pattern;
   previous_directory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #pragma once
-// A run folder for one input of a fuzz target: a fresh temporary folder that is the current
-// directory while it lives, removed with everything in it afterwards.
+// A run folder for one input of a fuzz target: a fresh temporary folder (in the memory file
+// system /dev/shm when there is one) that is the current directory while it lives, removed with
+// everything in it afterwards.
 #include <optional>
 #include <string>
 #include <string_view>
