@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -9,16 +10,21 @@ namespace kest::fuzz {
 
 namespace {
 
-// The codes of the failures a read statement on a readable file can end with.
+// The codes of the failures a read statement on a readable plain file can end with.
 constexpr std::string_view READ_FAILURE_CODES[] = {"F6100", "F6101", "F6102", "F6103", "F6104", "F6302",
                                                    "F6303", "F6501", "F6502", "F6503", "F6504"};
 
-bool is_printable(std::string_view text) {
-  for (const char c : text) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
+struct MathReport {
+  std::string_view code, name;
+};
+constexpr MathReport MATH_REPORTS[] = {{"M6101", "invalid"}, {"M6103", "divide by zero"}, {"M6104", "overflow"}};
+
+template <class List>
+bool contains(const List& list, std::string_view value) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes escaped, so that a finding's description is readable itself.
 std::string shown(std::string_view bytes) {
@@ -45,21 +51,49 @@ void broken_invariant(std::string_view what, std::string_view detail) {
   std::abort();
 }
 
-std::string_view check_read_failure_report(std::string_view report, std::string_view file_name) {
+bool is_printable(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+void check_one_printable_line(std::string_view message, std::string_view what) {
+  check(!message.empty() && is_printable(message), what, message);
+}
+
+std::string_view check_failure_report(std::string_view report, std::initializer_list<std::string_view> file_names,
+                                      std::initializer_list<std::string_view> statements, bool math_allowed) {
   const std::string_view start = "\r\nrun-time error ";
   check(report.substr(0, start.size()) == start, "a report starts with CR LF and 'run-time error '", report);
   const std::string_view code = report.substr(start.size(), 5);
-  bool known = false;
-  for (const std::string_view c : READ_FAILURE_CODES) known = known || c == code;
-  check(known, "a read failure has one of the read codes", report);
-  const std::string head_rest = ": READ(" + std::string(file_name) + ")\r\n- ";
-  const std::size_t message_start = start.size() + code.size() + head_rest.size();
-  check(report.substr(start.size() + code.size(), head_rest.size()) == head_rest,
-        "the head line names the statement and the file, then the message line starts", report);
-  check(report.size() >= message_start + 2 && report.substr(report.size() - 2) == "\r\n",
+  const std::string_view rest = report.substr(start.size() + code.size());
+
+  if (!code.empty() && code[0] == 'M') {
+    check(math_allowed, "only a floating-point fault reports an M-code", report);
+    for (const MathReport& m : MATH_REPORTS) {
+      if (m.code != code) continue;
+      check(rest == ": MATH\r\n- floating-point error: " + std::string(m.name) + "\r\n",
+            "a floating-point fault's report names the fault of its code", report);
+      return code;
+    }
+    broken_invariant("a floating-point fault reports M6101, M6103 or M6104", report);
+  }
+
+  check(code.size() == 5 && code[0] == 'F' && std::all_of(code.begin() + 1, code.end(), is_digit),
+        "an input or output failure has an F-code of four digits", report);
+  const std::size_t open = rest.find('(');
+  check(rest.substr(0, 2) == ": " && open != std::string_view::npos,
+        "the head line names the statement, then the file in parentheses", report);
+  const std::string_view statement = rest.substr(2, open - 2);
+  check(contains(statements, statement), "the failing statement is one the target expects", report);
+  check(statement != "READ" || contains(READ_FAILURE_CODES, code), "a read failure has one of the read codes",
+        report);
+  const std::size_t close = rest.find(")\r\n- ", open);
+  check(close != std::string_view::npos && contains(file_names, rest.substr(open + 1, close - open - 1)),
+        "the head line names a file of the run and ends, then the message line starts", report);
+  const std::string_view message_line = rest.substr(close + 5);
+  check(message_line.size() >= 2 && message_line.substr(message_line.size() - 2) == "\r\n",
         "the report ends with CR LF", report);
-  const std::string_view message = report.substr(message_start, report.size() - 2 - message_start);
-  check(!message.empty() && is_printable(message), "the message is one line of printable ASCII", report);
+  check_one_printable_line(message_line.substr(0, message_line.size() - 2),
+                           "the message is one line of printable ASCII");
   return code;
 }
 

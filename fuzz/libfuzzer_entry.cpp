@@ -8,10 +8,11 @@
 #include "fuzz_targets.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Read statements run with standard error captured; sanitizer reports go to a copy of it, so
-  // that a report from inside a statement still reaches the terminal.
+  // Runs and read statements go on with standard output and error captured; sanitizer reports
+  // go to a copy of standard error, so that a report from inside one still reaches the terminal.
   const int report_fd = ::dup(STDERR_FILENO);
   if (report_fd >= 0) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::uintptr_t>(report_fd)));
+  kest::fuzz::prepare_process();
   return 0;
 }
 

@@ -6,20 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "memory_file.hpp"
+
 namespace kest::fuzz {
-
-// A file of the given bytes, held in memory and open for reading at its first byte.
-class MemoryFile {
- public:
-  explicit MemoryFile(std::string_view bytes);
-  ~MemoryFile();
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 // Runs one read statement with the floating-point traps of the run enabled. Returns nothing when
 // the statement returned, or the failure report it wrote to standard error when it ended the run

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(inputs.begin(), inputs.end());
+  kest::fuzz::prepare_process();
   if (inputs.empty()) {
     std::fprintf(stderr, "%s: no input to replay\n", argv[0]);
     return 1;

@@ -19,6 +19,8 @@ command -v clang++-14 >/dev/null || missing+=(clang-14)
 compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
   missing+=(libclang-rt-14-dev)
 [ -f /usr/include/ceres/ceres.h ] || missing+=(libceres-dev)
+# clang's OpenMP runtime, for the engine's per-sample loops in the fuzz build.
+[ -f /usr/lib/llvm-14/lib/libomp.so ] || missing+=(libomp-14-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -qq

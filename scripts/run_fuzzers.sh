@@ -15,11 +15,12 @@ esac
 scripts/install_build_tools.sh
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKEST_FUZZ=ON -DKEST_TESTS=OFF -DKEST_BENCH=OFF >/dev/null
-targets=(list_reader number_text)
+targets=(list_reader number_text main10_run plot_reading import_fits import_text)
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
-# The sanitizers report a floating-point trap as a crash (the targets enable the run's traps while a
-# read statement runs); any report ends the target.
+# The sanitizers report a floating-point trap as a crash (list_reader and number_text enable the
+# run's traps while a read statement runs); main10_run installs the run's own handler, which
+# writes the report and resumes the target. Any sanitizer report ends the target.
 export ASAN_OPTIONS=handle_sigfpe=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A hang of one input beyond this many seconds is a finding.

@@ -11,6 +11,13 @@
 
 namespace kest {
 
+#ifdef KEST_FP_TRAP_RESUMES
+// Only the fuzz targets' own build of this file (fuzz/CMakeLists.txt) defines KEST_FP_TRAP_RESUMES:
+// there the handler ends by jumping back into the fuzz target that started the run
+// (fuzz/fp_trap_resume.cpp), which must survive the fault. main10 never does.
+[[noreturn]] void RESUME_AFTER_FP_TRAP();
+#endif
+
 namespace {
 
 fenv_t g_environment_before;
@@ -35,7 +42,11 @@ void on_floating_point_fault(int, siginfo_t* info, void*) {
     if (info->si_code == FPE_FLTOVF) fault = MathFault::OVERFLOW;
   }
   report_math_fault(fault);
+#ifdef KEST_FP_TRAP_RESUMES
+  RESUME_AFTER_FP_TRAP();
+#else
   _exit(1);
+#endif
 }
 
 }  // namespace

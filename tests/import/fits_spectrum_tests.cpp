@@ -182,6 +182,43 @@ TEST(FitsSpectrum, RefusesBrokenFiles) {
       << refusal(folder.file("fake.fits"));
 }
 
+// A FITS file written card by card: the header cards given (each padded to 80 bytes, the header
+// to its block of 2880) and four big-endian floats 1, 2, 3, 4 as data.
+std::string raw_fits(const std::vector<std::string>& cards) {
+  std::string file;
+  for (std::string card : cards) {
+    card.resize(80, ' ');
+    file += card;
+  }
+  file += std::string(80 - 3, ' ').insert(0, "END");
+  file.resize(2880, ' ');
+  std::string data;
+  for (const char* be : {"\x3f\x80\x00\x00", "\x40\x00\x00\x00", "\x40\x40\x00\x00", "\x40\x80\x00\x00"}) {
+    data.append(be, 4);
+  }
+  data.resize(2880, '\0');
+  return file + data;
+}
+
+TEST(FitsSpectrum, KeywordTextsOutsidePrintableAsciiAreShownAsEscapes) {
+  TemporaryFolder folder;
+  const std::vector<std::string> head = {"SIMPLE  =                    T", "BITPIX  =                  -32",
+                                         "NAXIS   =                    2", "NAXIS1  =                    2",
+                                         "NAXIS2  =                    2", "CRVAL1  =               6500.0",
+                                         "CDELT1  =                  0.5"};
+  std::vector<std::string> unit = head, notes = head;
+  unit.push_back("CUNIT1  = 'n\x1b[2Jm'");
+  notes.push_back("WAT1_001= 'wtype=\x97log'");
+  notes.push_back("ARRAY1  = 'SPEC\x07'");
+  folder.write("unit.fits", raw_fits(unit));
+  folder.write("notes.fits", raw_fits(notes));
+  EXPECT_EQ(refusal(folder.file("unit.fits")),
+            "CUNIT1 = 'n\\x1b[2Jm' is not a wavelength unit this reader knows (Angstrom, nm, um, m)");
+  const Spectrum s = read_fits_spectrum(folder.file("notes.fits"), {});
+  EXPECT_EQ(s.disagreements, (std::vector<std::string>{"WAT1_001 says wtype=\\x97log"}));
+  EXPECT_EQ(s.origin, "row 1 of 2 (ARRAY1 = 'SPEC\\x07')");
+}
+
 TEST(FitsSpectrum, UndefinedPixelsAndVacuumKeywords) {
   TemporaryFolder folder;
   const float nan = std::nanf("");

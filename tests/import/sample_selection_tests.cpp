@@ -87,6 +87,11 @@ TEST(SampleSelection, RefusesCountsMain10CannotTake) {
   EXPECT_EQ(refusal(one_usable, {}), "fewer than two usable samples (1 of 3)");
   EXPECT_EQ(refusal(evenly_spaced(10, 6500.0, 1.0), {Window{7000.0, 7100.0}, false}),
             "no sample lies in the window 7000:7100 (the spectrum covers 6500 to 6509 A)");
+  // Window ends far beyond any wavelength are shown whole, in their shortest form.
+  EXPECT_EQ(refusal(evenly_spaced(10, 6500.0, 1.0), {Window{-1e300, -1.5e299}, false}),
+            "no sample lies in the window -1e+300:-1.5e+299 (the spectrum covers 6500 to 6509 A)");
+  EXPECT_EQ(refusal(evenly_spaced(10, 6500.0, 1.0), {Window{999999999999999.9, 1e15}, false}),
+            "no sample lies in the window 999999999999999.875:1e+15 (the spectrum covers 6500 to 6509 A)");
   EXPECT_EQ(refusal(evenly_spaced(10001, 3000.0, 0.25), {}),
             "10001 samples, but main10 takes at most 10000: keep a part with --window W1:W2, for example "
             "--window 3000:5499.875 (the spectrum covers 3000 to 5500 A)");

@@ -69,6 +69,11 @@ TEST(TextSpectrum, RefusesUnreadableLinesNamingLineAndColumn) {
        "neither a FITS file nor a text table (it holds binary bytes)"},
       {"a long word is cut in the message", "6500 " + std::string(50, 'x') + "\n", {},
        "line 1, column 2: '" + std::string(40, 'x') + "...' is not a number (comment lines start with #)"},
+      {"control bytes, escape sequences and invalid UTF-8 shown as escapes",
+       "6500 \x1b[31m\x07\xc3\x28\\\n", {},
+       "line 1, column 2: '\\x1b[31m\\x07\\xc3(\\\\' is not a number (comment lines start with #)"},
+      {"a long word is cut before its escapes", "6500 " + std::string(39, 'x') + "\x1b\x1b\n", {},
+       "line 1, column 2: '" + std::string(39, 'x') + "\\x1b...' is not a number (comment lines start with #)"},
   };
   for (const BadTableCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,14 +21,7 @@ constexpr int BAD_INPUT_STATUS = 2;
 constexpr int WORK_FAILURE_STATUS = 1;
 
 void draw(const PlotOptions& options) {
-  PlotSources sources;
-  sources.comparison_name =
-      options.scale == FluxScale::OBSERVED ? OBSERVED_SCALE_RESULT.name : MODEL_SCALE_RESULT.name;
-  sources.comparison = read_comparison_file(sources.comparison_name);
-  sources.continuum_name = CONTINUUM_RESULT.name;
-  sources.continuum = read_continuum_file(sources.continuum_name);
-  const PlotInputs inputs = read_plot_inputs();
-  const figure::FigureData data = assemble_figure(sources, inputs, options.scale, options.window);
+  const figure::FigureData data = read_figure_data(options);
 
   PictureFile picture(options.output, figure::extension_of(options.format));
   if (!figure::draw_figure(data, picture.temporary_name(), options.format, options.size)) {
@@ -40,6 +33,17 @@ void draw(const PlotOptions& options) {
 }
 
 }  // namespace
+
+figure::FigureData read_figure_data(const PlotOptions& options) {
+  PlotSources sources;
+  sources.comparison_name =
+      options.scale == FluxScale::OBSERVED ? OBSERVED_SCALE_RESULT.name : MODEL_SCALE_RESULT.name;
+  sources.comparison = read_comparison_file(sources.comparison_name);
+  sources.continuum_name = CONTINUUM_RESULT.name;
+  sources.continuum = read_continuum_file(sources.continuum_name);
+  const PlotInputs inputs = read_plot_inputs();
+  return assemble_figure(sources, inputs, options.scale, options.window);
+}
 
 int run_plot_command(const std::vector<std::string>& arguments) {
   try {

@@ -3,7 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/plot/plot_options.hpp"
+#include "outputs/figure/figure_data.hpp"
+
 namespace kest::plot {
+
+// The figure's values from the result and input files of the current folder, on the options'
+// scale and in their window: everything the command reads, before it draws. Throws InputError
+// naming the file or option and the problem; creates and changes nothing.
+figure::FigureData read_figure_data(const PlotOptions& options);
 
 // Runs the command with the arguments after the program name and returns its exit status:
 // 0 when the picture is written, 2 for a bad argument or input file, 1 when the picture cannot

@@ -32,7 +32,13 @@ PlotInputs read_plot_inputs() {
     CLOSE_UNIT(COMPONENT_FILE.unit);
     // The line centre does not depend on the Voigt limits: no need of VoigtFtn.txt.
     for (const ResolvedComponent& c : RESOLVE_COMPONENTS(texts, VoigtLimits{}).applied) {
-      inputs.marks.push_back({c.NLINE, LINE_CENTRE(c.settled)});
+      const float centre = LINE_CENTRE(c.settled);
+      // main10 ends with an overflow there; a figure has no place for the mark.
+      if (!std::isfinite(centre)) {
+        throw InputError(std::string(COMPONENT_FILE.name) + ": LINE " + std::to_string(c.NLINE) +
+                         ": the centre SHIFT + WAVE0 lies beyond the largest REAL (main10 cannot run)");
+      }
+      inputs.marks.push_back({c.NLINE, centre});
     }
     const FluxScales scales = FLUX_SCALES(header.flux, READ_OBSERVED_SCALE(FileAccess::READ_ONLY));
     if (!std::isfinite(scales.QPERF)) {

@@ -19,8 +19,9 @@ struct PlotInputs {
 };
 
 // Reads fsm.txt (with disc-line.dat for disc modes "1" and "2") and qdqd.txt of the current
-// folder. Throws InputError naming the file when one is missing or cannot be read; creates and
-// changes nothing.
+// folder. Throws InputError naming the file when one is missing or cannot be read, or holds
+// values main10 cannot run with (equal reference fluxes, a line centre beyond the largest
+// REAL); creates and changes nothing.
 PlotInputs read_plot_inputs();
 
 }  // namespace kest::plot

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "inputs/result_files/input_error.hpp"
+#include "record_io/printable_text.hpp"
 #include "record_io/record_io.hpp"
 
 namespace kest {
@@ -14,7 +15,8 @@ std::optional<RecordFailure> run_record_reads(const std::function<void()>& reads
   try {
     reads();
   } catch (const RunFailure& f) {
-    failure = RecordFailure{f.code, f.file_name, f.message};
+    // As the failure report shows them: a value quoted in the message may hold any byte.
+    failure = RecordFailure{f.code, PRINTABLE(f.file_name), PRINTABLE(f.message)};
   }
   START_RECORD_LAYER();
   return failure;

@@ -9,7 +9,8 @@
 namespace kest {
 
 // What the record layer's failure report says: its code (such as "F6501"), the file as opened
-// and the message (such as "line 3: end of file: no record is left to read").
+// and the message (such as "line 3: end of file: no record is left to read"), file and message
+// with the report's escapes of bytes outside printable ASCII.
 struct RecordFailure {
   std::string code;
   std::string file;

@@ -11,6 +11,7 @@
 
 #include "inputs/spectra/keyword_text.hpp"
 #include "inputs/spectra/wavelength_axis.hpp"
+#include "record_io/printable_text.hpp"
 
 namespace kest::spectra {
 
@@ -63,6 +64,8 @@ class FitsFile {
     return value;
   }
 
+  // A text value with its bytes outside printable ASCII shown as escapes ("\x1b"): FITS allows
+  // none in a header, yet CFITSIO hands on what the file holds, and such texts reach messages.
   std::optional<std::string> text(const char* name) const {
     char value[FLEN_VALUE] = {};
     int status = 0;
@@ -71,7 +74,7 @@ class FitsFile {
       fits_clear_errmsg();
       return std::nullopt;
     }
-    return std::string(value);
+    return PRINTABLE(value);
   }
 
   std::optional<bool> logical(const char* name) const {

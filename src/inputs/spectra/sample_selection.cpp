@@ -17,9 +17,18 @@ constexpr double LARGEST_REAL = std::numeric_limits<float>::max();
 // A double that converts to a finite float without leaving the float range.
 bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_REAL; }
 
+// From this magnitude on a number in a message is no wavelength (a window's end can be any
+// finite number): it is shown in its shortest form, which reads back as itself, instead of to
+// 4 decimals, which would take up to 309 digits before the point.
+constexpr double LARGEST_FIXED = 1e15;
+// Room for 15 digits before the point, the point, 4 decimals and a sign; or for the shortest
+// form of any double (at most 24 characters, as -2.2250738585072014e-308).
+constexpr std::size_t NUMBER_CHARS = 32;
+
 // Wavelengths in messages: Å to 4 decimals, the precision of the published tables.
 std::string angstroms(double v) {
-  char text[64];
+  char text[NUMBER_CHARS];
+  if (!(std::fabs(v) < LARGEST_FIXED)) return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
   const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
   std::string s(text, end);
   while (s.back() == '0') s.pop_back();

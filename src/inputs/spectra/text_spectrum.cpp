@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "record_io/printable_text.hpp"
+
 namespace kest::spectra {
 
 namespace {
@@ -42,8 +44,9 @@ std::vector<std::string_view> fields_of(std::string_view line) {
   return fields;
 }
 
+// The value's first characters, bytes outside printable ASCII shown as escapes ("\x1b").
 std::string quoted(std::string_view value) {
-  std::string text(value.substr(0, QUOTED_VALUE_CHARS));
+  std::string text = PRINTABLE(value.substr(0, QUOTED_VALUE_CHARS));
   if (value.size() > QUOTED_VALUE_CHARS) text += "...";
   return "'" + text + "'";
 }

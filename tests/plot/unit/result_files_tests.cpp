@@ -46,5 +46,17 @@ TEST(ResultFiles, AMissingFileIsReportedAndNotCreated) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+TEST(ResultFiles, BytesOfAValueOutsidePrintableAsciiAreShownAsEscapes) {
+  TemporaryFolder folder;
+  folder.write("continum.txt", "           1\r\n\x1b]0;x\x07\xff\r\n");
+  try {
+    read_continuum_file(folder.file("continum.txt"));
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              folder.file("continum.txt") + ": line 2: '\\x1b]0;x\\x07\\xff' is not a REAL value");
+  }
+}
+
 }  // namespace
 }  // namespace kest

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "commands/plot/run_inputs.hpp"
+#include "inputs/result_files/input_error.hpp"
 #include "plot/plot_fixture.hpp"
 #include "support/whole_run.hpp"
 
@@ -55,6 +56,26 @@ TEST(RunInputs, TheCentreIsShiftPlusRestWavelengthAsAReal) {
   const PlotInputs p = read_plot_inputs();
   ASSERT_EQ(p.marks.size(), 1u);
   EXPECT_EQ(p.marks[0].centre, float(double(0.1f) + double(6562.8f)));
+}
+
+TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
+  RunFolder folder;
+  Inputs inputs = testing::plot_fixture();
+  // 3e38 + 3e38 lies beyond the largest REAL (3.4028235e38), in either direction.
+  for (const char* shift_and_centre : {"3e38 x 3e38", "-3e38 x -3e38"}) {
+    SCOPED_TRACE(shift_and_centre);
+    inputs.fsm = inputs.fsm.substr(0, inputs.fsm.find("A G x")) + "A G x 2.0 0.0 0.8 0.0 0.0 0.5 x 6540.0 0.0 0.0\r\n" +
+                 "A G x 2.0 0.0 0.8 0.0 0.0 " + shift_and_centre + " 0.0 0.0\r\n";
+    inputs.write_to(folder);
+    InFolder in(folder);
+    try {
+      read_plot_inputs();
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "fsm.txt: LINE 2: the centre SHIFT + WAVE0 lies beyond the largest REAL (main10 cannot run)");
+    }
+  }
 }
 
 TEST(RunInputs, DiscModeHeadersAreReadWithTheirTable) {
