@@ -46,6 +46,12 @@ void import_fits_target(const std::uint8_t* data, std::size_t size);
 // selection bytes, then the table. Invariants as import_fits.
 void import_text_target(const std::uint8_t* data, std::size_t size);
 
+// main10-fit's command line and its substitution of fitted values: the arguments (separated by
+// NUL bytes), fsm.txt and the fitted values' bytes. Either one printable error line, or a
+// checked request whose fitted values, written into fsm.txt, read back exactly and leave every
+// other byte and value as it was.
+void fit_request_target(const std::uint8_t* data, std::size_t size);
+
 struct Target {
   std::string_view name;
   void (*run)(const std::uint8_t* data, std::size_t size);
@@ -55,6 +61,7 @@ inline constexpr Target TARGETS[] = {
     {"list_reader", list_reader_target},   {"number_text", number_text_target},
     {"main10_run", main10_run_target},     {"plot_reading", plot_reading_target},
     {"import_fits", import_fits_target},   {"import_text", import_text_target},
+    {"fit_request", fit_request_target},
 };
 
 }  // namespace kest::fuzz

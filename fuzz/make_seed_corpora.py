@@ -18,6 +18,8 @@ comparison file (RDF.txt, or RDF1.txt on the model scale), continum.txt, fsm.txt
 disc-line.dat, separated the same way.
 import_text input: three column bytes, an option byte (1: window, 2: --air, 4: --vacuum) and two
 window bytes, then the table.
+fit_request input: main10-fit's arguments separated by NUL bytes, fsm.txt, and the fitted
+values' bytes (8 a value, doubles, little-endian), separated the same way.
 """
 import pathlib
 import shutil
@@ -220,6 +222,29 @@ def write(folder, name, data):
     (folder / name).write_bytes(data)
 
 
+def fit_request_seeds():
+    """main10-fit's arguments on the examples' component files, with fitted values."""
+    separator = b"\n=====\n"
+    halpha = (EXAMPLE / "fsm.txt").read_bytes()
+    every_kind = (EXAMPLES / "every_kind_disc1" / "fsm.txt").read_bytes()
+
+    def seed(arguments, fsm, values):
+        return b"\0".join(a.encode() for a in arguments) + separator + fsm + separator + \
+            b"".join(struct.pack("<d", v) for v in values)
+
+    return {
+        "halpha_free_and_tie": seed(["--free", "1.TAU", "--free", "1.WIDTH=1:20", "--free", "1.SHIFT",
+                                     "--tie", "2.SHIFT=1.SHIFT", "--free", "C0"],
+                                    halpha, [0.3, 11.5, 1.6, 1.01]),
+        "halpha_disc": seed(["--free=DISC_SCALE", "--free", "2.WIDTH", "--window", "6500:6600"],
+                            halpha, [0.7, 2.2]),
+        "halpha_not_held": seed(["--free", "3.TAU"], halpha, [1.0]),
+        "every_kind": seed(["--free", "2.AMPL", "--free", "4.WIDTH2", "--tie", "5.SHIFT=2.SHIFT",
+                            "--max-iterations", "5"], every_kind, [1.5e-3, 0.25]),
+        "bad_option": seed(["--frees", "1.TAU"], halpha, []),
+    }
+
+
 def write_corpus(target, seeds):
     folder = FUZZ / "corpus" / target
     if folder.exists():
@@ -236,6 +261,7 @@ def main():
     write_corpus("main10_run", main10_run_seeds())
     write_corpus("plot_reading", plot_reading_seeds(main10))
     write_corpus("import_text", import_text_seeds())
+    write_corpus("fit_request", fit_request_seeds())
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ esac
 scripts/install_build_tools.sh
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKEST_FUZZ=ON -DKEST_TESTS=OFF -DKEST_BENCH=OFF >/dev/null
-targets=(list_reader number_text main10_run plot_reading import_fits import_text)
+targets=(list_reader number_text main10_run plot_reading import_fits import_text fit_request)
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 # The sanitizers report a floating-point trap as a crash (list_reader and number_text enable the

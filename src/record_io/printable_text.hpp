@@ -20,4 +20,10 @@ std::size_t PRINTABLE_TEXT(std::string_view text, char* out, std::size_t capacit
 // The whole text with the same escapes.
 std::string PRINTABLE(std::string_view text);
 
+// A message line for a terminal: every byte outside printable ASCII shown as "\x" and two
+// hex digits, a backslash left as it is. For the error lines of the companion commands, whose
+// messages may already show a value escaped by PRINTABLE: escaping them again would double
+// their backslashes.
+std::string PRINTABLE_LINE(std::string_view text);
+
 }  // namespace kest

@@ -72,6 +72,13 @@ TEST(PrintableText, AnEscapeThatDoesNotFitIsLeftOutWithWhatFollows) {
   }
 }
 
+TEST(PrintableText, AMessageLineEscapesBytesButKeepsBackslashes) {
+  EXPECT_EQ(PRINTABLE_LINE("--free=1.TAU\x1b[2J\n\xff"), "--free=1.TAU\\x1b[2J\\x0a\\xff");
+  // A value a failure report escaped already stays as it is.
+  EXPECT_EQ(PRINTABLE_LINE("'\\x1b' is not a REAL value"), "'\\x1b' is not a REAL value");
+  EXPECT_EQ(PRINTABLE_LINE(std::string("a\0b", 3)), "a\\x00b");
+}
+
 TEST(PrintableText, TheFailureReportShowsTheMessageEscaped) {
   const std::string report = testing::failure_report_of([] {
     IO_FAILURE("F6103", "READ", "FDftn.txt", "line 2: '\x1b]0;owned\x07\xff\\' is not a REAL value");

@@ -1,5 +1,7 @@
 #include "commands/fit/fit_command.hpp"
 
+#include "record_io/printable_text.hpp"
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -14,13 +16,17 @@
 
 namespace kest::fit {
 
+std::string FIT_MESSAGE_LINE(std::string_view message) {
+  return std::string("main10-fit: ").append(PRINTABLE_LINE(message));
+}
+
 namespace {
 
 constexpr int EXIT_FITTED = 0;
 constexpr int EXIT_FAILURE_WHILE_WORKING = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
-void say(const std::string& line) { std::fprintf(stderr, "main10-fit: %s\n", line.c_str()); }
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", FIT_MESSAGE_LINE(line).c_str()); }
 
 void show_progress(const IterationProgress& p) {
   std::fprintf(stderr, "main10-fit: iteration %3d  chi^2 %-16.9g step %-12.3g %s\n", static_cast<int>(p.iteration),

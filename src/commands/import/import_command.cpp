@@ -1,5 +1,7 @@
 #include "commands/import/import_command.hpp"
 
+#include "record_io/printable_text.hpp"
+
 #include <filesystem>
 
 #include "commands/import/import_options.hpp"
@@ -92,7 +94,7 @@ int import(const ImportOptions& options, std::ostream& err) {
     if (options.vacuum) spectrum.vacuum = true;
     selection = spectra::select_samples(spectrum, spectra::SelectionRequest{options.window, options.air});
   } catch (const SpectrumError& e) {
-    err << PROGRAM << options.spectrum << ": " << e.what() << "\n";
+    err << PROGRAM << PRINTABLE_LINE(options.spectrum) << ": " << PRINTABLE_LINE(e.what()) << "\n";
     return EXIT_BAD_USAGE_OR_INPUT;
   }
 
@@ -116,7 +118,7 @@ int import(const ImportOptions& options, std::ostream& err) {
   try {
     run_folder::write_files(folder, files, options.force);
   } catch (const run_folder::FolderWriteError& e) {
-    err << PROGRAM << e.what() << "\n";
+    err << PROGRAM << PRINTABLE_LINE(e.what()) << "\n";
     return e.refused() ? EXIT_BAD_USAGE_OR_INPUT : EXIT_FAILED_WHILE_WORKING;
   }
 
@@ -140,10 +142,10 @@ int run_import(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     return import(options, err);
   } catch (const UsageError& e) {
-    err << PROGRAM << e.what() << " (--help shows the usage)\n";
+    err << PROGRAM << PRINTABLE_LINE(e.what()) << " (--help shows the usage)\n";
     return EXIT_BAD_USAGE_OR_INPUT;
   } catch (const std::exception& e) {
-    err << PROGRAM << "failed: " << e.what() << "\n";
+    err << PROGRAM << "failed: " << PRINTABLE_LINE(e.what()) << "\n";
     return EXIT_FAILED_WHILE_WORKING;
   }
 }

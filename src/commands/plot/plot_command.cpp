@@ -1,5 +1,7 @@
 #include "commands/plot/plot_command.hpp"
 
+#include "record_io/printable_text.hpp"
+
 #include <exception>
 #include <iostream>
 
@@ -28,7 +30,7 @@ void draw(const PlotOptions& options) {
     throw WorkFailure(options.output + ": the picture cannot be written");
   }
   picture.commit();
-  std::cerr << PROGRAM << ": wrote " << options.output << " (" << data.wavelength.size()
+  std::cerr << PROGRAM << ": wrote " << PRINTABLE_LINE(options.output) << " (" << data.wavelength.size()
             << (data.wavelength.size() == 1 ? " sample)\n" : " samples)\n");
 }
 
@@ -55,10 +57,10 @@ int run_plot_command(const std::vector<std::string>& arguments) {
     draw(options);
     return 0;
   } catch (const InputError& e) {
-    std::cerr << PROGRAM << ": " << e.what() << '\n';
+    std::cerr << PROGRAM << ": " << PRINTABLE_LINE(e.what()) << '\n';
     return BAD_INPUT_STATUS;
   } catch (const std::exception& e) {
-    std::cerr << PROGRAM << ": " << e.what() << '\n';
+    std::cerr << PROGRAM << ": " << PRINTABLE_LINE(e.what()) << '\n';
     return WORK_FAILURE_STATUS;
   }
 }

@@ -133,6 +133,19 @@ TEST(FitRun, TiedShiftsMoveTogether) {
   EXPECT_EQ(fitted.texts[0].values.SHIFT, fitted.texts[1].values.SHIFT);
 }
 
+TEST(FitRun, AnArgumentWithControlBytesGivesOnePrintableLine) {
+  RunFolder folder;
+  folder.copy_example("halpha");
+  const RunResult result = fit(folder, {"--free", "1.TAU\x1b]0;owned\x07"});
+  EXPECT_EQ(result.exit_status, 2);
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << "one line";
+  for (const char c : result.errors.substr(0, result.errors.size() - 1)) {
+    EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << result.errors;
+  }
+  EXPECT_NE(result.errors.find("\\x1b]0;owned\\x07"), std::string::npos) << result.errors;
+}
+
 TEST(FitRun, ShippedExampleFitsBetterThanItsStart) {
   RunFolder folder;
   folder.copy_example("halpha");

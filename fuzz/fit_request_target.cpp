@@ -1,0 +1,154 @@
+// main10-fit's arguments and its substitution of fitted values into fsm.txt, on arbitrary bytes.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/fit/fit_command.hpp"
+#include "commands/fit/fit_options.hpp"
+#include "fit/fit_errors.hpp"
+#include "fit/fitted_fsm.hpp"
+#include "fit/parameter_set.hpp"
+#include "fuzz_targets.hpp"
+#include "input_files.hpp"
+#include "inputs/run_inputs.hpp"
+#include "invariants.hpp"
+#include "record_io/record_io.hpp"
+#include "run_files/fixed_files.hpp"
+#include "scratch_folder.hpp"
+
+namespace kest::fuzz {
+
+namespace {
+
+// The input: the command line (arguments separated by NUL bytes), fsm.txt, and the bytes of the
+// fitted values (eight a value, as doubles, taken in turn), each ended by FILE_SEPARATOR. The
+// other input files are fixed: twelve samples around 6563 Å, limits that keep every Voigt record
+// a Voigt record, and a small disc-line table for disc modes 1 and 2.
+enum InputPart { ARGUMENTS, COMPONENTS, VALUES, INPUT_PARTS };
+constexpr std::size_t MAX_ARGUMENTS = 24;
+constexpr std::string_view VOIGT_LIMITS = "1\r\n0.0 100.0\r\n";
+constexpr std::string_view OBSERVED_SCALE = "1.0\r\n0.0\r\n";
+constexpr std::string_view DISC_LINE = "3\r\n6500.0 0.0\r\n6563.0 0.1\r\n6620.0 0.0\r\n";
+constexpr std::string_view SPECTRUM =
+    "12 0 0\r\n6557 1.0\r\n6558 0.99\r\n6559 0.97\r\n6560 0.9\r\n6561 0.8\r\n6562 0.6\r\n"
+    "6563 0.5\r\n6564 0.6\r\n6565 0.8\r\n6566 0.9\r\n6567 0.97\r\n6568 1.0\r\n";
+
+std::vector<std::string> arguments_of(std::string_view bytes) {
+  std::vector<std::string> arguments;
+  while (!bytes.empty() && arguments.size() < MAX_ARGUMENTS) {
+    const std::size_t end = bytes.find('\0');
+    arguments.emplace_back(bytes.substr(0, end));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return arguments;
+}
+
+// The inputs of the folder, or nothing when the record layer refuses them.
+bool read_inputs(RunInputs& inputs) {
+  START_RECORD_LAYER();
+  try {
+    SpectrumReading reading;
+    reading.uncertainties = true;  // as main10-fit reads
+    inputs = READ_RUN_INPUTS(reading);
+  } catch (const RunFailure& failure) {
+    check_one_printable_line(FAILURE_LINE(failure), "a refused input file gives one printable line");
+    START_RECORD_LAYER();
+    return false;
+  }
+  return true;
+}
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The substitution keeps every byte outside the fitted values' texts, and the file read back
+// holds each fitted value, as the model reads it, in its place and every other value as before.
+void check_substitution(const RunInputs& before, const fit::ParameterSet& set, const fit::PointValues& values,
+                        std::string_view fsm, std::string_view fitted, const ScratchFolder& folder) {
+  std::vector<ValueSpan> spans;
+  for (const auto& p : set.free) spans.push_back(p.span);
+  for (const auto& t : set.tied) spans.push_back(t.span);
+  std::sort(spans.begin(), spans.end(), [](const ValueSpan& a, const ValueSpan& b) { return a.offset < b.offset; });
+  std::size_t at_before = 0, at_after = 0;
+  for (const ValueSpan& span : spans) {
+    const auto kept = static_cast<std::size_t>(span.offset) - at_before;
+    check(fsm.substr(at_before, kept) == fitted.substr(at_after, kept), "fsm-fit.txt keeps every other byte");
+    at_before += kept + static_cast<std::size_t>(span.length);
+    at_after += kept;
+    const std::size_t text_end = fitted.find_first_of(" \t,/\r\n", at_after);
+    at_after = text_end == std::string_view::npos ? fitted.size() : text_end;
+  }
+  check(fsm.substr(at_before) == fitted.substr(at_after), "fsm-fit.txt keeps every other byte");
+
+  folder.write(COMPONENT_FILE.name, fitted);
+  RunInputs after;
+  check(read_inputs(after), "fsm-fit.txt reads as fsm.txt did");
+  check(after.texts.size() == before.texts.size(), "fsm-fit.txt holds as many records");
+  for (std::size_t j = 0; j < set.free.size(); ++j) {
+    check(same_bits(fit::VALUE_IN_INPUTS(after, set.free[j].name), values.free[j]),
+          "a fitted value reads back exactly", set.free[j].name.text());
+  }
+  for (std::size_t t = 0; t < set.tied.size(); ++t) {
+    check(same_bits(fit::VALUE_IN_INPUTS(after, set.tied[t].name), values.tied[t]),
+          "a tied value reads back exactly", set.tied[t].name.text());
+  }
+  for (std::size_t k = 0; k < before.texts.size(); ++k) {
+    for (std::size_t f = 0; f < COMPONENT_FIELDS; ++f) {
+      check(before.texts[k].spans[f].assigned() == after.texts[k].spans[f].assigned(),
+            "fsm-fit.txt's records hold the fields fsm.txt's hold");
+    }
+  }
+}
+
+}  // namespace
+
+void fit_request_target(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> parts =
+      split_files(std::string_view(reinterpret_cast<const char*>(data), size), INPUT_PARTS);
+  if (parts.size() < INPUT_PARTS) return;
+
+  fit::FitOptions options;
+  try {
+    options = fit::PARSE_FIT_OPTIONS(arguments_of(parts[ARGUMENTS]));
+  } catch (const fit::FitInputError& error) {
+    check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()), "a bad argument gives one printable line");
+    return;
+  }
+
+  const ScratchFolder folder;
+  folder.write(VOIGT_LIMITS_FILE.name, VOIGT_LIMITS);
+  folder.write(COMPONENT_FILE.name, parts[COMPONENTS]);
+  folder.write(OBSERVED_SCALE_FILE.name, OBSERVED_SCALE);
+  folder.write(SPECTRUM_FILE.name, SPECTRUM);
+  folder.write(DISC_LINE_FILE.name, DISC_LINE);
+  RunInputs inputs;
+  if (!read_inputs(inputs)) return;
+
+  fit::ParameterSet set;
+  try {
+    set = fit::CHECK_PARAMETERS(options.request, inputs);
+  } catch (const fit::FitInputError& error) {
+    check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()),
+                             "a parameter that cannot be fitted gives one printable line");
+    return;
+  }
+  check(!set.free.empty(), "a checked request has a free parameter");
+
+  std::vector<double> x;
+  for (std::size_t j = 0; j < set.free.size(); ++j) {
+    double value = set.free[j].start;
+    if (parts[VALUES].size() >= 8 * (j + 1)) std::memcpy(&value, parts[VALUES].data() + 8 * j, sizeof value);
+    x.push_back(value);
+  }
+  fit::PointValues values;
+  if (!fit::VALUES_AT(set, x, values)) return;  // a value fsm-fit.txt could not hold
+  const std::string fitted = fit::FITTED_FSM(parts[COMPONENTS], set, values);
+  check_substitution(inputs, set, values, parts[COMPONENTS], fitted, folder);
+}
+
+}  // namespace kest::fuzz
