@@ -1,6 +1,7 @@
 #include "record_io/value_conversion.hpp"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -169,6 +170,16 @@ bool may_overflow_a_double(const char* normalised) {
   return magnitude > 300;
 }
 
+// The nearest double to a normalised number, as strtod gives it, by the faster std::from_chars
+// (which takes no leading "+"). False when the magnitude lies below the normal doubles, where
+// from_chars gives no value.
+bool nearest_double(const char* normalised, double& value) {
+  const char* first = normalised[0] == '+' ? normalised + 1 : normalised;
+  const char* last = first + std::strlen(first);
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
+}
+
 bool convert_real(std::string_view s, ReadItem::Type type, double& result, ValueFailure& failure) {
   char normalised[VALUE_CHARS_KEPT + 3];
   if (s.size() > VALUE_CHARS_KEPT || !normalise_real(s, normalised)) {
@@ -179,8 +190,8 @@ bool convert_real(std::string_view s, ReadItem::Type type, double& result, Value
     // Overflow is legal here: the result is checked below.
     TrapsHeld held;
     value = std::strtod(normalised, nullptr);
-  } else {
-    value = std::strtod(normalised, nullptr);
+  } else if (!nearest_double(normalised, value)) {
+    value = std::strtod(normalised, nullptr);  // a magnitude below the doubles: 0 or subnormal
   }
   if (std::isinf(value)) return fail(failure, "F6102", s, "is too large for a double");
   result = value;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <random>
+#include <cstdlib>
 
 #include "engine/fixed_text.hpp"
 #include "record_io/statement_items.hpp"
@@ -223,6 +226,41 @@ TEST(ValueConversion, MessagesShowTheValueCutWhenLong) {
   const std::string long_value = std::string(100, '7') + "x";
   EXPECT_FALSE(store_value(ValueText{long_value, false, false}, ReadItem(i), failure));
   EXPECT_EQ(std::string(failure.message), "'" + std::string(40, '7') + "...' is not an INTEGER value");
+}
+
+}  // namespace
+}  // namespace kest
+
+namespace kest {
+namespace {
+
+// A double item takes the nearest double to its text, whichever way the reader finds it: the
+// same bits as strtod, over random texts of every length and exponent, subnormal ones included.
+TEST(ValueConversion, DoublesAreTheNearestToTheirText) {
+  std::mt19937_64 random(17);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 25), exponent(-330, 310), sign(0, 2);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const int s = sign(random);
+    if (s < 2) text.push_back(s == 0 ? '-' : '+');
+    const int digits = length(random);
+    for (int i = 0; i < digits; ++i) {
+      if (i == digits / 2) text += '.';
+      text += static_cast<char>('0' + digit(random));
+    }
+    text.push_back('e');
+    text.append(std::to_string(exponent(random)));
+    double value = 0;
+    ValueFailure failure;
+    const bool stored = store_value(ValueText{text, false, false}, ReadItem(value), failure);
+    const double expected = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_FALSE(stored) << text;
+      continue;
+    }
+    ASSERT_TRUE(stored) << text << ": " << failure.message;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
 }
 
 }  // namespace
