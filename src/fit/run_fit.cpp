@@ -62,6 +62,20 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   return p;
 }
 
+// OpenMP's thread count for the calling thread set to `asked` (unless 0) while it lives.
+class ThreadsWhileFitting {
+ public:
+  explicit ThreadsWhileFitting(unsigned asked) : before_(omp_get_max_threads()) {
+    if (asked != 0) omp_set_num_threads(static_cast<int>(asked));
+  }
+  ~ThreadsWhileFitting() { omp_set_num_threads(before_); }
+  ThreadsWhileFitting(const ThreadsWhileFitting&) = delete;
+  ThreadsWhileFitting& operator=(const ThreadsWhileFitting&) = delete;
+
+ private:
+  int before_;
+};
+
 }  // namespace
 
 FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
@@ -70,8 +84,9 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
   const Observations obs = SELECT_OBSERVATIONS(inputs, request.windows, set.free.size());
   check_flux_calibration(inputs);
 
-  // The engine spreads each profile's samples over OpenMP's threads: as many as asked.
-  if (request.threads != 0) omp_set_num_threads(static_cast<int>(request.threads));
+  // The engine spreads each profile's samples over OpenMP's threads: as many as asked, while the
+  // fit runs.
+  const ThreadsWhileFitting threads(request.threads);
   ModelEvaluator evaluator(inputs, set, request.threads);
   std::vector<double> start;
   for (const FreeParameter& p : set.free) start.push_back(p.start);
