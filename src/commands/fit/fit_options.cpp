@@ -1,5 +1,9 @@
 #include "commands/fit/fit_options.hpp"
 
+#include <optional>
+
+#include "commands/command_line.hpp"
+
 #include <charconv>
 #include <string_view>
 
@@ -41,20 +45,15 @@ FitOptions PARSE_FIT_OPTIONS(const std::vector<std::string>& arguments) {
     if (argument.rfind("--", 0) != 0) {
       throw FitInputError("unexpected argument '" + arguments[i] + "' (see --help)");
     }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
+    const OptionArgument option = SPLIT_OPTION(argument);
+    const std::string_view name = option.name;
     if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
         name != "--threads") {
       throw FitInputError("unknown option '" + std::string(name) + "' (see --help)");
     }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      throw FitInputError(std::string(name) + ": a value is missing");
-    }
+    const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
+    if (!given) throw FitInputError(std::string(name) + ": a value is missing");
+    const std::string_view value = *given;
     if (name == "--free") options.request.free.push_back(PARSE_FREE(value));
     if (name == "--tie") options.request.ties.push_back(PARSE_TIE(value));
     if (name == "--window") options.request.windows.push_back(PARSE_WINDOW(value));

@@ -1,5 +1,7 @@
 #include "commands/import/import_options.hpp"
 
+#include "commands/command_line.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -79,18 +81,15 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
       options_end = true;
       continue;
     }
-    // "--name value" or "--name=value".
-    const std::size_t equals = argument.find('=');
-    const std::string name = argument.substr(0, equals);
-    std::optional<std::string> attached;
-    if (equals != std::string::npos) attached = argument.substr(equals + 1);
+    const OptionArgument option = SPLIT_OPTION(argument);
+    const std::string name(option.name);
     auto value = [&]() -> std::string {
-      if (attached) return *attached;
-      if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-      return arguments[++i];
+      const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
+      if (!given) throw UsageError(name + " needs a value");
+      return std::string(*given);
     };
     auto flag = [&](bool& target) {
-      if (attached) throw UsageError(name + " takes no value");
+      if (option.attached) throw UsageError(name + " takes no value");
       target = true;
     };
     if (name == "--folder") {

@@ -1,5 +1,7 @@
 #include "commands/plot/plot_options.hpp"
 
+#include "commands/command_line.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -74,20 +76,14 @@ PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
       throw InputError("unknown option '" + arguments[i] + "' (see --help)");
     }
     if (argument.rfind("--", 0) != 0) throw InputError("unexpected argument '" + arguments[i] + "'");
-    // "--name value" or "--name=value".
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
+    const OptionArgument option = SPLIT_OPTION(argument);
+    const std::string_view name = option.name;
     if (name != "--output" && name != "--window" && name != "--scale" && name != "--size") {
       throw InputError("unknown option '" + std::string(name) + "' (see --help)");
     }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      throw InputError(std::string(name) + ": a value is missing");
-    }
+    const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
+    if (!given) throw InputError(std::string(name) + ": a value is missing");
+    const std::string_view value = *given;
     if (name == "--output") {
       options.format = parse_format(value);
       options.output = value;
