@@ -21,11 +21,11 @@ def component(kind, shape, width, width2, tau, ampl, wave0, shift=0.0):
 
 lines = []
 for k in range(5):  # Voigt absorptions with damping wings
-    lines.append(component("A", "V", rng.uniform(0.05, 0.3), rng.uniform(0.05, 2.0),
+    lines.append(component("A", "V", rng.uniform(0.5, 2.0), rng.uniform(1.0, 5.0),
                            rng.uniform(0.3, 3.0), 0.0, 6420.0 + 60.0 * k + rng.uniform(-5, 5)))
 for k in range(5):  # rotation-broadened Gauss lines, absorptions and emissions
     kind = "A" if k % 2 == 0 else "E"
-    lines.append(component(kind, "M", rng.uniform(20.0, 200.0), rng.uniform(0.05, 0.3),
+    lines.append(component(kind, "M", rng.uniform(100.0, 400.0), rng.uniform(0.1, 0.5),
                            rng.uniform(0.3, 2.0), rng.uniform(0.2, 1.0),
                            6440.0 + 60.0 * k + rng.uniform(-5, 5)))
 for k in range(10):  # simple shapes
