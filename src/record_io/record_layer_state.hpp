@@ -10,7 +10,9 @@
 namespace kest {
 
 inline constexpr std::size_t FILE_NAME_BYTES = 1024;
-inline constexpr std::size_t OUTPUT_BUFFER_BYTES = 4096;
+// A unit's output reaches its file 64 KiB at a time: a result file of 10000 records in about a
+// dozen writes.
+inline constexpr std::size_t OUTPUT_BUFFER_BYTES = 65536;
 
 struct Unit {
   bool connected = false;
