@@ -34,7 +34,7 @@ ComponentRecord component_record(const char* kind, const char* shape, float widt
   return r;
 }
 
-RunInputs read_inputs_of(const RunFolder& folder) {
+RunInputs read_inputs_of(const RunFolder& folder, const SpectrumReading& reading) {
   struct InFolder {
     explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
     ~InFolder() { std::filesystem::current_path(before); }
@@ -42,7 +42,7 @@ RunInputs read_inputs_of(const RunFolder& folder) {
   } in_folder(folder.path());
   START_RECORD_LAYER();
   try {
-    return READ_RUN_INPUTS();
+    return READ_RUN_INPUTS(reading);
   } catch (const RunFailure& failure) {
     throw std::runtime_error(FAILURE_LINE(failure));
   }

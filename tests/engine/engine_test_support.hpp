@@ -18,6 +18,6 @@ ComponentRecord component_record(const char* kind, const char* shape, float widt
                                  float tau, float ampl = 0.0f, float ampl0 = 0.0f);
 
 // Reads the run folder's inputs in process, as a companion command does.
-RunInputs read_inputs_of(const RunFolder& folder);
+RunInputs read_inputs_of(const RunFolder& folder, const SpectrumReading& reading = {});
 
 }  // namespace kest::testing

@@ -11,24 +11,14 @@
 #include <stdexcept>
 
 #include "commands/fit/fit_options.hpp"
-#include "record_io/record_io.hpp"
+#include "engine_test_support.hpp"
 
 namespace kest::testing {
 
 RunInputs read_fit_inputs(const RunFolder& folder) {
-  struct InFolder {
-    explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-    ~InFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before = std::filesystem::current_path();
-  } in_folder(folder.path());
-  START_RECORD_LAYER();
   SpectrumReading reading;
   reading.uncertainties = true;
-  try {
-    return READ_RUN_INPUTS(reading);
-  } catch (const RunFailure& failure) {
-    throw std::runtime_error(FAILURE_LINE(failure));
-  }
+  return read_inputs_of(folder, reading);
 }
 
 fit::FitRequest request_of(const std::vector<std::string>& arguments) {
