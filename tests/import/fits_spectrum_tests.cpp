@@ -209,14 +209,14 @@ TEST(FitsSpectrum, KeywordTextsOutsidePrintableAsciiAreShownAsEscapes) {
   std::vector<std::string> unit = head, notes = head;
   unit.push_back("CUNIT1  = 'n\x1b[2Jm'");
   notes.push_back("WAT1_001= 'wtype=\x97log'");
-  notes.push_back("ARRAY1  = 'SPEC\x07'");
+  notes.push_back("ARRAY1  = 'FLUX\x07'");
   folder.write("unit.fits", raw_fits(unit));
   folder.write("notes.fits", raw_fits(notes));
   EXPECT_EQ(refusal(folder.file("unit.fits")),
             "CUNIT1 = 'n\\x1b[2Jm' is not a wavelength unit this reader knows (Angstrom, nm, um, m)");
   const Spectrum s = read_fits_spectrum(folder.file("notes.fits"), {});
   EXPECT_EQ(s.disagreements, (std::vector<std::string>{"WAT1_001 says wtype=\\x97log"}));
-  EXPECT_EQ(s.origin, "row 1 of 2 (ARRAY1 = 'SPEC\\x07')");
+  EXPECT_EQ(s.origin, "row 1 of 2 (ARRAY1 = 'FLUX\\x07')");
 }
 
 TEST(FitsSpectrum, UndefinedPixelsAndVacuumKeywords) {

@@ -163,7 +163,9 @@ TEST(ModelUpdate, KindSChangesNothing) {
 TEST(ModelUpdate, TheDiscLineOfModeOneIsScaledByLaterAbsorptions) {
   // Disc line of height 2 at the centre sample only; a Gauss absorption of depth 1 there.
   auto disc_header = [](char mode) {
-    return FsmHeader{.title = "components", .disc_mode = std::string(1, mode)}.text();
+    return std::string("components\r\n1\r\n") + mode +
+           "\r\n0 0.0 0.0\r\n0.0 1.0\r\nsix\r\nseven\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n"
+           "1.0 11 1.0 0.0 0.0 0.0\r\n";
   };
   auto run_mode = [&](char mode) {
     RunFolder folder;

@@ -7,7 +7,7 @@
 namespace kest::testing {
 namespace {
 
-const std::string STOP = STOP_LINE;
+const std::string STOP = "Stop - Program terminated.\r\n";
 const std::string START_AND_STOP = "          0\r\n" + STOP + "\r\n";
 const char* RESULT_FILES[] = {"continum.txt", "ViderOut.txt", "RDF0.txt", "RDF.txt", "RDF1.txt", "RDF2.txt"};
 
@@ -16,7 +16,7 @@ const char* RESULT_FILES[] = {"continum.txt", "ViderOut.txt", "RDF0.txt", "RDF.t
 // every value below is exact.
 Inputs exact_scales() {
   Inputs in;
-  in.fsm = FsmHeader{}.text();
+  in.fsm = "title line\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   in.qdqd = "5.0\r\n1.0\r\n";
   in.spectrum = "3 0 0\r\n6500.0 1.0\r\n6550.0 1.5\r\n6600.0 0.5\r\n";
   return in;
@@ -53,7 +53,7 @@ TEST(ContinuumOnlyRun, TheContinuumPolynomialTakesTheWavelengthInThousands) {
   RunFolder folder;
   Inputs in = exact_scales();
   // C1 = 1, the rest 0: a sample at 500 gets 0.5, one at 2000 gets 2.
-  in.fsm = FsmHeader{.title = "title", .C0 = "0.0", .C1 = "1.0"}.text();
+  in.fsm = "title\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 0.0 1.0 0.0 0.0\r\n";
   in.spectrum = "2 0 0\r\n500.0 1.0\r\n2000.0 1.0\r\n";
   in.write_to(folder);
   ASSERT_EQ(folder.run().exit_status, 0);
@@ -110,13 +110,9 @@ TEST(SampleCountLimit, OneMoreStopsAndLeavesEarlierResultsUntouched) {
 // Disc line (1,10), (2,20), (4,0) with shift 0 and scale 0.5 over a flat continuum of 1.
 Inputs disc_inputs(char mode) {
   Inputs in;
-  in.fsm = FsmHeader{.title = "title",
-                     .disc_mode = std::string(1, mode),
-                     .disc_records = "0 0.0 0.0\r\n0.0 0.5\r\ncomment six\r\ncomment seven\r\n",
-                     .WREF1 = "1.0",
-                     .WREF2 = "5.0",
-                     .IPW2 = "5"}
-               .text();
+  in.fsm = std::string("title\r\n1\r\n") + mode +
+           "\r\n0 0.0 0.0\r\n0.0 0.5\r\ncomment six\r\ncomment seven\r\n"
+           "1.0 5.0\r\n1 5\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   in.qdqd = "2.0\r\n1.0\r\n";
   in.disc = "3\r\n1.0 10.0\r\n2.0 20.0\r\n4.0 0.0\r\n";
   in.spectrum = "5 0 0\r\n0.5 1.0\r\n1.5 1.0\r\n2.0 1.0\r\n3.0 1.0\r\n5.0 1.0\r\n";
@@ -144,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(BeforeAndAfterComponents, DiscModes, ::testing::Values(
 TEST(DiscModes, AnyOtherModeHasNoDiscLineAndSevenHeaderRecords) {
   RunFolder folder;
   Inputs in = exact_scales();
-  in.fsm = FsmHeader{.title = "title", .disc_mode = "X"}.text();
+  in.fsm = "title\r\n1\r\nX\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   in.write_to(folder);
   EXPECT_EQ(folder.run().exit_status, 0);
   EXPECT_FALSE(folder.exists("disc-line.dat")) << "disc-line.dat is not opened";
@@ -168,13 +164,13 @@ INSTANTIATE_TEST_SUITE_P(ZeroNegativeAndTooMany, DiscCountOutsideTheTable,
                          ::testing::Values("0", "-1", "10001"));
 
 TEST(CalibrationErrors, AFluxCalibrationErrorStopsAtStart) {
-  const std::string headers[] = {
+  const char* headers[] = {
       // IPF1 = IPF2
-      FsmHeader{.title = "title", .IPF1 = "11"}.text(),
+      "title\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 11\r\n1.0 11 1.0 0.0 0.0 0.0\r\n",
       // FREF1 = 0 with FREF2 = 1: refused although the map would be defined
-      FsmHeader{.title = "title", .FREF1 = "0.0"}.text(),
+      "title\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n0.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n",
   };
-  for (const std::string& header : headers) {
+  for (const char* header : headers) {
     RunFolder folder;
     Inputs in = exact_scales();
     in.fsm = header;
@@ -192,7 +188,7 @@ TEST(CalibrationErrors, AFluxCalibrationErrorStopsAtStart) {
 TEST(CalibrationErrors, AWavelengthCalibrationErrorStopsWhileRdf2IsWritten) {
   RunFolder folder;
   Inputs in = exact_scales();
-  in.fsm = FsmHeader{.title = "title", .WREF2 = "6500.0"}.text();
+  in.fsm = "title\r\n1\r\n0\r\n6500.0 6500.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   in.write_to(folder);
   folder.write("RDF2.txt", "earlier RDF2.txt");
   const RunResult r = folder.run();
@@ -207,7 +203,7 @@ TEST(CalibrationErrors, AWavelengthCalibrationErrorStopsWhileRdf2IsWritten) {
 TEST(CalibrationErrors, AWavelengthCalibrationErrorWithoutSamplesIsNeverMet) {
   RunFolder folder;
   Inputs in = exact_scales();
-  in.fsm = FsmHeader{.title = "title", .WREF2 = "6500.0"}.text();
+  in.fsm = "title\r\n1\r\n0\r\n6500.0 6500.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   in.spectrum = "0 0 0\r\n";
   in.write_to(folder);
   const RunResult r = folder.run();

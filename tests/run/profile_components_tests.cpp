@@ -96,7 +96,8 @@ TEST(ProfileErrors, AVoigtSolveWithoutConvergenceIsReportedAndTheRunGoesOn) {
 
 TEST(ProfileErrors, ALaterReportReplacesAnEarlierOne) {
   // The solver's report, then the wavelength calibration error while RDF2.txt is written.
-  const std::string equal_wavelengths = FsmHeader{.title = "components", .WREF2 = "6500.0"}.text();
+  const std::string equal_wavelengths =
+      "components\r\n1\r\n0\r\n6500.0 6500.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
   const ComponentRun r = run_components(OSCILLATING_VOIGT, SEVEN_SAMPLES, equal_wavelengths, "1\r\n0.0 10.0\r\n");
   EXPECT_EQ(r.result.exit_status, 1);
   EXPECT_EQ(r.files.at("ERROR.TXT"), " ERROR ON TERENNING WAVE LENGTH INTO pixel  CLIBRATION ERROR\r\n");

@@ -6,6 +6,7 @@
 namespace kest::testing {
 namespace {
 
+const std::string STOP_LINE = "Stop - Program terminated.\r\n";
 
 TEST(StartAndStop, ShowsZeroWhenNoOldErrorReportExisted) {
   RunFolder folder;
