@@ -169,12 +169,26 @@ RunResult fit(const RunFolder& folder, std::vector<std::string> arguments) {
   return folder.run(arguments, MAIN10_FIT_PATH);
 }
 
+namespace {
+
+void copy_fitted_inputs(const RunFolder& folder, const RunFolder& into) {
+  for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt", "disc-line.dat"}) {
+    if (folder.exists(name)) into.write(name, *folder.read(name));
+  }
+  into.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
+}
+
+}  // namespace
+
+RunInputs fitted_inputs(const RunFolder& folder) {
+  RunFolder again;
+  copy_fitted_inputs(folder, again);
+  return read_fit_inputs(again);
+}
+
 double main10_chi2_of_fitted(const RunFolder& folder, double sigma) {
   RunFolder again;
-  for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt", "disc-line.dat"}) {
-    if (folder.exists(name)) again.write(name, *folder.read(name));
-  }
-  again.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
+  copy_fitted_inputs(folder, again);
   EXPECT_EQ(again.run().exit_status, 0);
   double chi2 = 0;
   for (const std::vector<double>& sample : columns_of(again.read("RDF1.txt").value_or(""))) {

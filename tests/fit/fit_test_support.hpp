@@ -16,6 +16,8 @@ namespace kest::testing {
 RunInputs read_fit_inputs(const RunFolder& folder);
 // main10-fit run in the folder with the arguments and --no-figure.
 RunResult fit(const RunFolder& folder, std::vector<std::string> arguments);
+// The inputs of the run folder with fsm-fit.txt as fsm.txt, read in a fresh folder.
+RunInputs fitted_inputs(const RunFolder& folder);
 // main10 run on fsm-fit.txt in a fresh folder: the sum of the squares of RDF1.txt's fourth
 // column, each divided by `sigma` (model flux units).
 double main10_chi2_of_fitted(const RunFolder& folder, double sigma);

@@ -23,12 +23,7 @@ TEST(DeblendExample, TheReadmesFitSeparatesTheThreeLinesWithOneShift) {
   EXPECT_EQ(reported_number(json, "converged"), 1.0);
 
   // The three shifts are one value, written three times.
-  const RunInputs fitted = [&] {
-    RunFolder again;
-    again.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
-    for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt"}) again.write(name, *folder.read(name));
-    return read_fit_inputs(again);
-  }();
+  const RunInputs fitted = fitted_inputs(folder);
   ASSERT_EQ(fitted.texts.size(), 4u);
   EXPECT_EQ(fitted.texts[0].values.SHIFT, fitted.texts[1].values.SHIFT);
   EXPECT_EQ(fitted.texts[2].values.SHIFT, fitted.texts[1].values.SHIFT);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "fit/parameter_set.hpp"
 #include "fit_test_support.hpp"
 
 namespace kest::testing {
@@ -18,36 +19,6 @@ namespace fs = std::filesystem;
 constexpr double CENTRE_SPACING = 1.0 / 2048.0;
 
 bool is_shift(const std::string& name) { return name.find("SHIFT") != std::string::npos; }
-
-// fsm.txt with the reported text of every fitted value at its place: what fsm-fit.txt must be.
-std::string expected_fitted_fsm(const RunFolder& folder, const std::map<std::string, ReportedParameter>& reported) {
-  const RunInputs inputs = read_fit_inputs(folder);
-  std::string fsm = folder.read("fsm.txt").value_or("");
-  std::vector<std::pair<ValueSpan, std::string>> places;
-  for (const auto& [name, parameter] : reported) {
-    ValueSpan span;
-    if (name == "C0") span = inputs.header.spans.C0;
-    if (name == "C1") span = inputs.header.spans.C1;
-    const std::size_t dot = name.find('.');
-    if (dot != std::string::npos) {
-      const ComponentText& text = inputs.texts.at(std::stoul(name.substr(0, dot)) - 1);
-      const std::string field = name.substr(dot + 1);
-      const ComponentField f = field == "TAU"      ? ComponentField::TAU
-                               : field == "WIDTH"  ? ComponentField::WIDTH
-                               : field == "WIDTH2" ? ComponentField::WIDTH2
-                               : field == "AMPL"   ? ComponentField::AMPL
-                               : field == "AMPL0"  ? ComponentField::AMPL0
-                                                   : ComponentField::SHIFT;
-      span = text.spans[static_cast<std::size_t>(f)];
-    }
-    places.emplace_back(span, parameter.fitted_text);
-  }
-  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.offset > b.first.offset; });
-  for (const auto& [span, text] : places) {
-    fsm.replace(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.length), text);
-  }
-  return fsm;
-}
 
 TEST(FitRun, NoiselessObservationGivesBackTheTrueParametersAndMain10ReproducesTheFit) {
   RunFolder folder;
@@ -66,9 +37,13 @@ TEST(FitRun, NoiselessObservationGivesBackTheTrueParametersAndMain10ReproducesTh
       EXPECT_LE(std::fabs(fitted - truth), 1e-4 * std::fabs(truth)) << name << " = " << fitted;
     }
   }
-  // The round trip: fsm-fit.txt is fsm.txt with the fitted texts in place, and main10 on it
+  // The round trip: fsm-fit.txt read back holds every fitted value as a REAL, and main10 on it
   // gives the chi^2 the report states.
-  EXPECT_EQ(folder.read("fsm-fit.txt").value_or(""), expected_fitted_fsm(folder, reported));
+  const RunInputs fitted = fitted_inputs(folder);
+  for (const auto& [name, parameter] : reported) {
+    const fit::ParameterName parsed = fit::PARSE_PARAMETER_NAME(name, "--free", name);
+    EXPECT_EQ(static_cast<float>(fit::VALUE_IN_INPUTS(fitted, parsed)), static_cast<float>(parameter.fitted)) << name;
+  }
   const double chi2 = reported_number(json, "chi2");
   EXPECT_NEAR(main10_chi2_of_fitted(folder, 1.0), chi2, 1e-5 * chi2);
 }
@@ -124,12 +99,7 @@ TEST(FitRun, TiedShiftsMoveTogether) {
   EXPECT_EQ(reported.at("2.SHIFT").fitted_text, reported.at("1.SHIFT").fitted_text);
   EXPECT_EQ(reported.at("2.SHIFT").sigma, reported.at("1.SHIFT").sigma);
   EXPECT_LE(std::fabs(reported.at("1.SHIFT").fitted - 0.25), CENTRE_SPACING);
-  const RunInputs fitted = [&] {
-    RunFolder again;
-    again.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
-    for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt"}) again.write(name, *folder.read(name));
-    return read_fit_inputs(again);
-  }();
+  const RunInputs fitted = fitted_inputs(folder);
   EXPECT_EQ(fitted.texts[0].values.SHIFT, fitted.texts[1].values.SHIFT);
 }
 
@@ -303,6 +273,7 @@ TEST(FitRun, HelpShowsUsage) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.console.rfind("Usage: main10-fit --free", 0), 0u);
   EXPECT_EQ(result.errors, "");
+  EXPECT_TRUE(folder.files().empty());
 }
 
 // main10-fit, main10 and (when given) a stand-in main10-plot copied into one folder.
