@@ -7,6 +7,7 @@
 
 #include "record_io/number_text.hpp"
 #include "record_io/record_io.hpp"
+#include "support/current_folder.hpp"
 #include "support/record_text.hpp"
 
 namespace kest::testing {
@@ -35,11 +36,7 @@ ComponentRecord component_record(const char* kind, const char* shape, float widt
 }
 
 RunInputs read_inputs_of(const RunFolder& folder, const SpectrumReading& reading) {
-  struct InFolder {
-    explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-    ~InFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before = std::filesystem::current_path();
-  } in_folder(folder.path());
+  const CurrentFolder in_folder(folder);
   START_RECORD_LAYER();
   try {
     return READ_RUN_INPUTS(reading);

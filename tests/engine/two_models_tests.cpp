@@ -7,6 +7,7 @@
 
 #include "engine/synthesis.hpp"
 #include "engine_test_support.hpp"
+#include "support/fsm_header.hpp"
 
 namespace kest::testing {
 namespace {
@@ -16,8 +17,12 @@ namespace {
 void write_second_case(const RunFolder& folder) {
   Inputs in;
   in.fsm =
-      "second case\r\n1\r\n2\r\n0 0.0 0.0\r\n0.5 0.2\r\nsix\r\nseven\r\n"
-      "6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.2 -0.1 0.0 0.0\r\n"
+      FsmHeader{.title = "second case",
+                .disc_mode = "2",
+                .disc_records = "0 0.0 0.0\r\n0.5 0.2\r\nsix\r\nseven\r\n",
+                .C0 = "1.2",
+                .C1 = "-0.1"}
+          .text() +
       "A M x 60.0 0.3 0.8 0.0 0.0 0.2 x 6563.0 0.0 0.0\r\n"
       "E V x 0.4 0.6 0.5 1.2 0.0 0.0 x 6540.0 0.0 0.0\r\n"
       "I G x 1.0 0.0 1.0 0.0 0.0 0.0 x 6500.0 0.0 0.0\r\n"

@@ -12,6 +12,7 @@
 
 #include "commands/fit/fit_options.hpp"
 #include "engine_test_support.hpp"
+#include "support/fsm_header.hpp"
 
 namespace kest::testing {
 
@@ -38,8 +39,7 @@ std::string text(double v) {
 }  // namespace
 
 std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records) {
-  return "synthetic case\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 " + C0 + " " + C1 +
-         " 0.0 0.0\r\n" + records;
+  return FsmHeader{.title = "synthetic case", .C0 = C0, .C1 = C1}.text() + records;
 }
 
 std::string fsm(const std::map<std::string, double>& v) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/fsm_header.hpp"
 #include "support/whole_run.hpp"
 
 namespace kest::testing {
@@ -24,8 +25,7 @@ inline const std::string FIXTURE_COMPONENTS =
 // continuum 1 lies at 100 on the observed scale.
 inline Inputs plot_fixture(int samples = 81) {
   Inputs in;
-  in.fsm = "plot fixture\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n" +
-           FIXTURE_COMPONENTS;
+  in.fsm = FsmHeader{.title = "plot fixture"}.text() + FIXTURE_COMPONENTS;
   in.qdqd = "300.0\r\n100.0\r\n";
   in.spectrum = std::to_string(samples) + " 0 0\r\n";
   for (int i = 0; i < samples; ++i) {

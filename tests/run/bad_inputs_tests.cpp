@@ -78,9 +78,10 @@ Damage both(Damage first, Damage second) {
 
 // The header of the default inputs with disc mode "1", and a disc-line file with the given count.
 Damage disc_count(const std::string& count) {
-  return both(replace("fsm.txt",
-                      "title\r\n1\r\n1\r\n0 0.0 0.0\r\n0.0 0.5\r\nc6\r\nc7\r\n"
-                      "6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n"),
+  return both(replace("fsm.txt", FsmHeader{.title = "title",
+                                           .disc_mode = "1",
+                                           .disc_records = "0 0.0 0.0\r\n0.0 0.5\r\nc6\r\nc7\r\n"}
+                                     .text()),
               replace("disc-line.dat", count + "\r\n1.0 1.0\r\n"));
 }
 
@@ -192,7 +193,7 @@ const BadInput STOPS_BEFORE_RESULTS[] = {
     // Floating-point faults caused by input values.
     {"EqualObservedScaleValues", replace("qdqd.txt", "3.0\r\n3.0\r\n"), math_report("M6103", "divide by zero")},
     {"ContinuumBeyondTheLargestReal",
-     replace("fsm.txt", "title line\r\n1\r\n0\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 3.0E+38 0.0 0.0\r\n"),
+     replace("fsm.txt", FsmHeader{.C1 = "3.0E+38"}.text()),
      math_report("M6104", "overflow")},
 };
 
@@ -351,8 +352,7 @@ TEST(LongValues, TextItemsKeepTheirFirstCharactersAndTheRunGoesOn) {
   ASSERT_EQ(reference.run().exit_status, 0);
   Inputs in;
   // A title of thousands of characters, and a disc mode word that begins with "0".
-  in.fsm = std::string(5000, 'T') + "\r\n1\r\n" + std::string(5000, '0') +
-           "\r\n6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0 0.0 0.0 0.0\r\n";
+  in.fsm = FsmHeader{.title = std::string(5000, 'T'), .disc_mode = std::string(5000, '0')}.text();
   in.write_to(folder);
   const RunResult r = folder.run();
   EXPECT_EQ(r.exit_status, 0) << r.errors;

@@ -8,6 +8,7 @@
 #include "fit/fitted_fsm.hpp"
 #include "fit/model_evaluator.hpp"
 #include "fit_test_support.hpp"
+#include "support/fsm_header.hpp"
 
 namespace kest::testing {
 namespace {
@@ -15,8 +16,14 @@ namespace {
 // Disc line after the components; record 2 takes WIDTH from record 1 (a null value), record 3
 // is skipped, record 5 of kind S, record 7 keeps the shift of record 1 (tied).
 const std::string FSM =
-    "evaluator\r\n1\r\n2\r\n0 0.0 0.0\r\n6562.0 0.05\r\nsix\r\nseven\r\n"
-    "6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 0.9 0.02 0.001 0.0001\r\n"
+    FsmHeader{.title = "evaluator",
+              .disc_mode = "2",
+              .disc_records = "0 0.0 0.0\r\n6562.0 0.05\r\nsix\r\nseven\r\n",
+              .C0 = "0.9",
+              .C1 = "0.02",
+              .C2 = "0.001",
+              .C3 = "0.0001"}
+        .text() +
     "A V x 0.8 0.5 0.6 0.0 0.0 0.3 x 6562.8 0.0 0.0\r\n"
     "A V x,,0.4 0.3 0.0 0.0 -0.5 x 6570.0 0.0 0.0\r\n"
     "I G x 1.0 0.0 1.0 0.0 0.0 0.0 x 6560.0 0.0 0.0\r\n"

@@ -6,6 +6,7 @@
 #include "commands/plot/run_inputs.hpp"
 #include "inputs/result_files/input_error.hpp"
 #include "plot/plot_fixture.hpp"
+#include "support/current_folder.hpp"
 #include "support/whole_run.hpp"
 
 namespace kest::plot {
@@ -19,24 +20,13 @@ void PrintTo(const ComponentMark& m, std::ostream* os) { *os << "LINE " << m.lin
 namespace {
 
 using testing::Inputs;
+using testing::CurrentFolder;
 using testing::RunFolder;
-
-// The current folder switched to a run folder while it lives.
-class InFolder {
- public:
-  explicit InFolder(const RunFolder& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder.path());
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
 
 TEST(RunInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
   RunFolder folder;
   testing::plot_fixture().write_to(folder);
-  InFolder in(folder);
+  CurrentFolder in(folder);
   const PlotInputs p = read_plot_inputs();
   // The skipped record 2 keeps its count; record 4 keeps WAVE0 of record 3; the list ends at
   // record 5.
@@ -46,16 +36,16 @@ TEST(RunInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
   EXPECT_EQ(p.QPERF, 200.0f);
 }
 
-TEST(RunInputs, TheCentreIsShiftPlusRestWavelengthAsAReal) {
+TEST(RunInputs, TheCentreIsShiftPlusRestWavelength) {
   RunFolder folder;
   Inputs inputs = testing::plot_fixture();
   // 0.1 + 6562.8 in double is 6562.9000000954..., which rounds to the REAL 6562.89990234375.
   inputs.fsm = inputs.fsm.substr(0, inputs.fsm.find("A G x")) + "E G x 1.0 0.0 0.1 0.1 0.0 0.1 x 6562.8 0.0 0.0\r\n";
   inputs.write_to(folder);
-  InFolder in(folder);
+  CurrentFolder in(folder);
   const PlotInputs p = read_plot_inputs();
   ASSERT_EQ(p.marks.size(), 1u);
-  EXPECT_EQ(p.marks[0].centre, float(double(0.1f) + double(6562.8f)));
+  EXPECT_EQ(p.marks[0].centre, 6562.89990234375f);
 }
 
 TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
@@ -67,7 +57,7 @@ TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
     inputs.fsm = inputs.fsm.substr(0, inputs.fsm.find("A G x")) + "A G x 2.0 0.0 0.8 0.0 0.0 0.5 x 6540.0 0.0 0.0\r\n" +
                  "A G x 2.0 0.0 0.8 0.0 0.0 " + shift_and_centre + " 0.0 0.0\r\n";
     inputs.write_to(folder);
-    InFolder in(folder);
+    CurrentFolder in(folder);
     try {
       read_plot_inputs();
       ADD_FAILURE() << "no error";
@@ -81,11 +71,14 @@ TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
 TEST(RunInputs, DiscModeHeadersAreReadWithTheirTable) {
   RunFolder folder;
   Inputs inputs = testing::plot_fixture();
-  const std::size_t mode = inputs.fsm.find("\r\n0\r\n") + 2;
-  inputs.fsm.replace(mode, 1, "2\r\n0 0.0 0.0\r\n0.0 1.0\r\ncomment\r\ncomment");
+  inputs.fsm = testing::FsmHeader{.title = "plot fixture",
+                                   .disc_mode = "2",
+                                   .disc_records = "0 0.0 0.0\r\n0.0 1.0\r\ncomment\r\ncomment\r\n"}
+                   .text() +
+               testing::FIXTURE_COMPONENTS;
   inputs.disc = "2\r\n-1.0 0.0\r\n1.0 0.0\r\n";
   inputs.write_to(folder);
-  InFolder in(folder);
+  CurrentFolder in(folder);
   EXPECT_EQ(read_plot_inputs().marks.size(), 3u);
 }
 
