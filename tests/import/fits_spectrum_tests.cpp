@@ -166,17 +166,24 @@ TEST(FitsSpectrum, RefusesBrokenFiles) {
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   folder.write("cut.fits", bytes.substr(0, 2880 + 1000));
   folder.write("fake.fits", "SIMPLE  = nonsense\n");
-  // A header that claims 2e9 samples and holds none: refused at the end of the file, without
-  // asking for the memory it claims.
-  std::string huge;
-  for (const char* card : {"SIMPLE  =                    T", "BITPIX  =                  -32", "NAXIS   =                    1",
-                           "NAXIS1  =           2000000000", "CRVAL1  =               3000.0", "CDELT1  =                  1.0",
-                           "END"}) {
-    huge += std::string(card) + std::string(80 - std::string(card).size(), ' ');
-  }
-  huge.resize(2880, ' ');
-  folder.write("huge.fits", huge);
+  // Headers that claim 2e9 samples, or 1e18 rows of two, and hold none: refused at the end of
+  // the file, without asking for the memory they claim or looking for a name of every row.
+  const auto header_only = [](std::vector<const char*> cards) {
+    std::string header;
+    cards.push_back("END");
+    for (const std::string card : cards) header += card + std::string(80 - card.size(), ' ');
+    header.resize(2880, ' ');
+    return header;
+  };
+  folder.write("huge.fits", header_only({"SIMPLE  =                    T", "BITPIX  =                  -32",
+                                         "NAXIS   =                    1", "NAXIS1  =           2000000000",
+                                         "CRVAL1  =               3000.0", "CDELT1  =                  1.0"}));
+  folder.write("rows.fits", header_only({"SIMPLE  =                    T", "BITPIX  =                  -32",
+                                         "NAXIS   =                    2", "NAXIS1  =                    2",
+                                         "NAXIS2  =  1000000000000000000", "CRVAL1  =               3000.0",
+                                         "CDELT1  =                  1.0"}));
   EXPECT_EQ(refusal(folder.file("huge.fits")), "cannot read row 1 of the primary array (error reading from FITS file)");
+  EXPECT_EQ(refusal(folder.file("rows.fits")), "cannot read row 1 of the primary array (tried to move past end of file)");
   EXPECT_EQ(refusal(folder.file("cut.fits")), "not a FITS file that can be read (error reading from FITS file)");
   EXPECT_EQ(refusal(folder.file("fake.fits")).rfind("not a FITS file that can be read (", 0), 0u)
       << refusal(folder.file("fake.fits"));

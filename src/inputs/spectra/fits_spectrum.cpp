@@ -3,6 +3,7 @@
 #include <fitsio.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -101,6 +102,19 @@ class FitsFile {
     return joined;
   }
 
+  // The names of the header's keywords, in header order.
+  std::vector<std::string> keyword_names() const {
+    int status = 0, count = 0;
+    fits_get_hdrspace(file_, &count, nullptr, &status);
+    std::vector<std::string> names;
+    for (int n = 1; status == 0 && n <= count; ++n) {
+      char name[FLEN_KEYWORD] = {}, value[FLEN_VALUE] = {};
+      if (fits_read_keyn(file_, n, name, value, nullptr, &status) == 0) names.emplace_back(name);
+    }
+    fits_clear_errmsg();
+    return names;
+  }
+
   std::vector<long> axes() const {
     int status = 0, naxis = 0;
     fits_get_img_dim(file_, &naxis, &status);
@@ -171,12 +185,21 @@ std::string row_name(const FitsFile& fits, long row) {
   return name ? " (" + key + " = '" + *name + "')" : "";
 }
 
+// The first row other than the spectrum's that an ARRAYn keyword names ERROR. The header is
+// walked once: the row count comes from the file and may be far larger than its keywords.
 std::optional<long> row_named_error(const FitsFile& fits, long rows, long spectrum_row) {
-  for (long r = 1; r <= rows; ++r) {
-    const auto name = fits.text(("ARRAY" + std::to_string(r)).c_str());
-    if (r != spectrum_row && name && lower_case(without_padding(*name)) == "error") return r;
+  std::optional<long> first;
+  for (const std::string& key : fits.keyword_names()) {
+    if (key.size() <= 5 || key.compare(0, 5, "ARRAY") != 0 || key[5] == '0') continue;
+    long r = 0;
+    const char* digits_end = key.data() + key.size();
+    const auto [end, error] = std::from_chars(key.data() + 5, digits_end, r);
+    if (error != std::errc() || end != digits_end || r < 1 || r > rows || r == spectrum_row) continue;
+    if (first && *first <= r) continue;
+    const auto name = fits.text(key.c_str());
+    if (name && lower_case(without_padding(*name)) == "error") first = r;
   }
-  return std::nullopt;
+  return first;
 }
 
 void check_row(long row, long rows, const char* what) {
