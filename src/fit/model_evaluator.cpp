@@ -30,12 +30,6 @@ bool needs_profile(const ComponentRecord& settled) {
   return HAS_INTEGRAL_PROFILE(settled.SHAPE) || CHANGES_MODEL(settled.KIND);
 }
 
-MathFault math_fault_of(FpFault fault) {
-  if (fault == FpFault::DIVIDE_BY_ZERO) return MathFault::DIVIDE_BY_ZERO;
-  if (fault == FpFault::OVERFLOW) return MathFault::OVERFLOW;
-  return MathFault::INVALID;
-}
-
 std::string record_where(std::int32_t NLINE) { return "record " + std::to_string(NLINE); }
 
 ModelFault fault_at(ModelFault::Kind kind, std::int32_t NLINE, std::string where, FpFault fp = FpFault::NONE) {
@@ -124,7 +118,7 @@ std::string ModelFault::text() const {
     case Kind::NEGATIVE_ROTGAUSS_INTEGRAND:
       return where + ": negative rotation-Gauss integrand (main10 stops with erf-erf<0)";
     case Kind::FP_FAULT: {
-      const MathFault m = math_fault_of(fp);
+      const MathFault m = MATH_FAULT_OF(fp);
       return where + ": floating-point fault, " + MATH_FAULT_NAME(m) + " (main10 ends with " +
              MATH_FAULT_CODE(m) + ")";
     }

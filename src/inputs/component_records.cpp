@@ -70,7 +70,7 @@ std::vector<ComponentText> READ_COMPONENT_TEXTS() {
     ComponentText text;
     const std::array<ReadItem, COMPONENT_FIELDS> items = items_of(text.values);
     READ_LIST_WITH_SPANS(unit, items, text.spans);
-    text.NLINE = static_cast<std::int32_t>(static_cast<std::uint32_t>(NLINE) + 1u);
+    text.NLINE = NEXT_RECORD_COUNT(NLINE);
     NLINE = text.NLINE;
     const bool last = text.values.KIND == "W" && text.holds(ComponentField::KIND);
     texts.push_back(text);

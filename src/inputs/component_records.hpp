@@ -24,6 +24,12 @@ inline constexpr std::size_t COMPONENT_FIELDS = 13;
 REAL* NUMERIC_FIELD(ComponentRecord& r, ComponentField field);
 const REAL* NUMERIC_FIELD(const ComponentRecord& r, ComponentField field);
 
+// The count of the record after the one counted NLINE: every record read counts, and past the
+// INTEGER range the count wraps around instead of overflowing.
+constexpr std::int32_t NEXT_RECORD_COUNT(std::int32_t NLINE) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(NLINE) + 1u);
+}
+
 // Reads the next record's fields from the unit with one list-directed statement; fields the
 // statement does not reach keep their values.
 void READ_COMPONENT_RECORD(int unit, ComponentRecord& r);

@@ -4,6 +4,8 @@
 #include <cfenv>
 #include <limits>
 
+#include "engine/fp_faults.hpp"
+
 namespace kest {
 
 // A double too large for a REAL becomes an overflow fault when it is stored: IEEE conversion.
@@ -16,6 +18,13 @@ enum class MathFault { INVALID, DIVIDE_BY_ZERO, OVERFLOW };
 const char* MATH_FAULT_CODE(MathFault fault);
 const char* MATH_FAULT_NAME(MathFault fault);
 inline constexpr const char* MATH_FAULT_MESSAGE_START = "floating-point error: ";
+
+// The report of a fault that the engine handed back as an outcome (never FpFault::NONE).
+constexpr MathFault MATH_FAULT_OF(FpFault fault) {
+  if (fault == FpFault::DIVIDE_BY_ZERO) return MathFault::DIVIDE_BY_ZERO;
+  if (fault == FpFault::OVERFLOW) return MathFault::OVERFLOW;
+  return MathFault::INVALID;
+}
 
 // Clears the flags, enables the three traps and installs the handler that reports a fault,
 // closes the open units and ends the process with exit status 1.

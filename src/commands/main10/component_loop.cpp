@@ -32,9 +32,7 @@ void report_stop(const ComponentOutcome& outcome, const ComponentRecord& record,
       ERROR_STOP();
     case ComponentOutcome::Status::FP_FAULT:
       // Under the run's traps a fault has already ended the run; without them, its report.
-      MATH_FAILURE(outcome.fault == FpFault::DIVIDE_BY_ZERO ? MathFault::DIVIDE_BY_ZERO
-                   : outcome.fault == FpFault::OVERFLOW     ? MathFault::OVERFLOW
-                                                            : MathFault::INVALID);
+      MATH_FAILURE(MATH_FAULT_OF(outcome.fault));
   }
 }
 
@@ -48,8 +46,7 @@ void RUN_COMPONENT_LOOP(Synthesis& synthesis) {
   while (!AT_END(unit)) {
     READ_COMPONENT_RECORD(unit, record);
     PREPARE_COMPONENT(record);
-    // Counts every record read; wraps around past the INTEGER range instead of overflowing.
-    NLINE = static_cast<std::int32_t>(static_cast<std::uint32_t>(NLINE) + 1u);
+    NLINE = NEXT_RECORD_COUNT(NLINE);
     if (record.KIND == "I") continue;
     if (record.KIND == "W") break;
     WRITE_LIST(CONSOLE, {"LINE ", NLINE});
