@@ -2,7 +2,6 @@
 // A component record: the 13 fields of one line component of fsm.txt, and what the run does to
 // them before the component is applied. A record's fields carry over to the next record for
 // every field that the next record's text does not hold, with the changes made here.
-#include <cstdint>
 
 #include "engine/real_arithmetic.hpp"
 #include "engine/fixed_text.hpp"

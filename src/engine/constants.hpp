@@ -2,7 +2,6 @@
 // The numeric constants of the synthesis, each once, with its derivation. Most are
 // single-precision values that enter double arithmetic widened (to_double), as the system
 // computes with them.
-#include <cstdint>
 
 #include "engine/real_arithmetic.hpp"
 

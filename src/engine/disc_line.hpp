@@ -11,7 +11,7 @@ namespace kest {
 
 struct DiscLine {
   Code DISC_MODE;              // "1": before the components, "2": after them, else none
-  std::vector<REAL> DISC_X;    // abscissae, ascending for the look-up
+  std::vector<REAL> DISC_X;    // abscissae, in any order (an ascending table is searched faster)
   std::vector<REAL> DISC_Y;    // values at the abscissae
   double DISC_SHIFT = 0;       // subtracted from the observed wavelength before the look-up
   double DISC_SCALE = 0;       // applied to the looked-up value

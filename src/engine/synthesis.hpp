@@ -74,8 +74,9 @@ struct ModelInputs {
   ContinuumCoefficients continuum;
   VoigtLimits limits;
   DiscLine disc;
-  // The records applied, in file order, as PREPARE_COMPONENT left them (the list ends before
-  // the first record of kind W; records of kind I are left out).
+  // The records applied, in file order, prepared and settled as applying them leaves them (each
+  // carries over the fields its text leaves out from its settled predecessor; the list ends
+  // before the first record of kind W; records of kind I are left out).
   std::vector<ComponentRecord> components;
 };
 

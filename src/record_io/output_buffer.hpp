@@ -10,7 +10,8 @@ namespace kest {
 template <std::size_t N>
 class OutputBuffer {
  public:
-  // Appends bytes; hand_on(pending()) is called whenever the buffer fills, and must empty it.
+  // Appends bytes; hand_on() is called whenever the buffer fills, and must take pending() and
+  // clear() it.
   template <class HandOn>
   void append(std::string_view bytes, HandOn&& hand_on) {
     while (!bytes.empty()) {

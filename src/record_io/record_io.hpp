@@ -30,7 +30,8 @@ inline constexpr int CONSOLE = -1;
 // Unit numbers are 0 to MAX_UNIT.
 inline constexpr int MAX_UNIT = 99;
 
-// Thrown by every end of the run; caught only by the driver, which returns the status.
+// Thrown by STOP_RUN and ERROR_STOP, after their records are written; the driver catches it and
+// returns the status.
 struct RunEnded {
   int exit_status;
 };

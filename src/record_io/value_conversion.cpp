@@ -14,7 +14,6 @@
 namespace kest {
 namespace {
 
-
 const char* type_name(ReadItem::Type type) {
   switch (type) {
     case ReadItem::Type::INTEGER: return "an INTEGER";

@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "engine/profiles/profile_kernels.hpp"
 #include "engine/profiles/simpson_rule.hpp"

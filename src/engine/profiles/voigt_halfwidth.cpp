@@ -8,8 +8,8 @@ namespace kest {
 
 namespace {
 // The solve has converged once a step changes HW by at most 1e-6 (REAL). For half widths of
-// order 0.1 that is some ten REAL spacings: the steps the console shows end with a change of
-// that size or 0.
+// order 1 that is some ten REAL spacings (2^-23 = 1.2e-7 apart): the steps the console shows end
+// with a change of that size or 0.
 constexpr REAL VOIGT_TOLERANCE = 1e-6f;
 }  // namespace
 
@@ -31,6 +31,8 @@ HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL /*X
 
   std::int32_t count = 0;
   const double scale = profiles::voigt_v_scale(GW, QCEN);
+  // The slope's scale factor enters the slope integral as a REAL, rounded once here; the
+  // steps the console shows depend on that rounding.
   const REAL SLOPE_SCALE = to_real(scale);
   for (;;) {
     const double VOIGT_V = scale * to_double(HW);

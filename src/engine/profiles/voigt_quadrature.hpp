@@ -45,10 +45,11 @@ class VoigtQuadrature {
   }
 
   // The interior nodes at which exp(-(a tan t + v)^2) is not exactly 0. u = a tan t + v is
-  // monotone over the nodes (tan t rises with t; checked when the nodes are made), and the integrand is 0 exactly where |u| lies
-  // beyond a bound, so those nodes are contiguous: found by bisection with the integrand's own
-  // arithmetic. The two outermost interior nodes, where |u| is largest, are squared first, as
-  // the whole rule would square them first; when both are out on one side, so is every node.
+  // monotone over the nodes (tan t rises with t; checked when the nodes are made), and the
+  // integrand is 0 exactly where |u| lies beyond a bound, so those nodes are contiguous: found
+  // by bisection with the integrand's own arithmetic. The two outermost interior nodes, where |u| is largest, are squared first, so
+  // that an overflow of u u is raised here just as the whole rule would raise it; when both are
+  // out on one side, so is every node.
   LiveNodes live_nodes(double VOIGT_V) const {
     const auto u = [&](std::int32_t i) { return node_[static_cast<std::size_t>(i)].a_tan_t + VOIGT_V; };
     const auto live = [&](std::int32_t i) { return -(u(i) * u(i)) > EXP_IS_ZERO_AT_OR_BELOW; };
