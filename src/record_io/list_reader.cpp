@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "record_io/value_conversion.hpp"
 
@@ -12,7 +11,6 @@ namespace {
 
 constexpr int END_OF_RECORD = InputCursor::END_OF_RECORD;
 constexpr int END_OF_FILE = InputCursor::END_OF_FILE;
-
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -198,12 +196,18 @@ class ValueScanner {
   std::int64_t value_end_ = 0;      // and the byte after it
 };
 
+// How far a statement's values went: the items reached (given a value or a null value) and,
+// of those, the items given a value.
+struct Handed {
+  std::size_t reached = 0;
+  std::size_t assigned = 0;
+};
+
 // Hands the values the scanner finds to the items in order, up to a slash or, when the scanner
-// stays within its record, the record's end. Returns how many items were reached (given a
-// value or a null value).
-std::size_t hand_values(ValueScanner& scanner, InputCursor& in, std::span<const ReadItem> items,
-                        std::span<ValueSpan> spans) {
-  std::size_t next = 0;
+// stays within its record, the record's end.
+Handed hand_values(ValueScanner& scanner, InputCursor& in, std::span<const ReadItem> items,
+                   std::span<ValueSpan> spans) {
+  std::size_t next = 0, assigned = 0;
   while (next < items.size()) {
     const Found found = scanner.next();
     if (found.kind == Found::Kind::SLASH || found.kind == Found::Kind::RECORD_END) break;
@@ -217,10 +221,11 @@ std::size_t hand_values(ValueScanner& scanner, InputCursor& in, std::span<const 
         if (!store_value(value, items[next + k], failure)) in.fail(failure.code, failure.message);
         if (!spans.empty()) spans[next + k] = scanner.span(found.count > 1);
       }
+      assigned += n;
     }
     next += n;
   }
-  return next;
+  return {next, assigned};
 }
 
 }  // namespace
@@ -234,13 +239,11 @@ std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
     return 0;
   }
   ValueScanner scanner(in);
-  const std::size_t reached = hand_values(scanner, in, items, spans);
+  const std::size_t reached = hand_values(scanner, in, items, spans).reached;
   std::int32_t tail_assigned = 0;
   if (reached == items.size() && !tail.empty()) {
     scanner.stay_within_record();
-    std::vector<ValueSpan> tail_spans(tail.size());
-    hand_values(scanner, in, tail, tail_spans);
-    for (const ValueSpan& span : tail_spans) tail_assigned += span.assigned() ? 1 : 0;
+    tail_assigned = static_cast<std::int32_t>(hand_values(scanner, in, tail, {}).assigned);
   }
   // Values left on the record are never read.
   in.skip_record();

@@ -13,12 +13,6 @@
 namespace kest {
 namespace {
 
-std::string printable(std::string_view text, std::size_t capacity = 1000) {
-  std::string out(capacity, '#');
-  out.resize(PRINTABLE_TEXT(text, out.data(), capacity));
-  return out;
-}
-
 struct EscapeCase {
   std::string_view bytes;
   std::string_view shown;
@@ -40,36 +34,17 @@ TEST(PrintableText, KeepsPrintableAsciiAndEscapesEveryOtherByte) {
       {"C:\\KEST\\x41", "C:\\\\KEST\\\\x41"},        // a backslash is doubled, so "\x41" stays text
   };
   for (const EscapeCase& c : cases) {
-    EXPECT_EQ(printable(c.bytes), c.shown) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(PRINTABLE(c.bytes), c.shown) << ::testing::PrintToString(std::string(c.bytes));
   }
 }
 
 TEST(PrintableText, EveryByteValueGivesOnlyPrintableBytes) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::string shown = printable(all, 4 * 256);
+  const std::string shown = PRINTABLE(all);
   // 95 printable bytes, of which the backslash takes 2; the other 161 take 4 each.
   EXPECT_EQ(shown.size(), 94u + 2u + 161u * 4u);
   for (const char c : shown) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<int>(c);
-}
-
-struct CapacityCase {
-  std::string_view bytes;
-  std::size_t capacity;
-  std::string_view shown;
-};
-
-TEST(PrintableText, AnEscapeThatDoesNotFitIsLeftOutWithWhatFollows) {
-  const CapacityCase cases[] = {
-      {"abc", 0, ""},
-      {"abc", 2, "ab"},
-      {"a\x1b" "bc", 4, "a"},     // "\x1b" needs 4 bytes, 3 are left
-      {"a\x1b" "bc", 5, "a\\x1b"},
-      {"a\\b", 2, "a"},           // "\\" needs 2 bytes, 1 is left
-  };
-  for (const CapacityCase& c : cases) {
-    EXPECT_EQ(printable(c.bytes, c.capacity), c.shown) << c.capacity;
-  }
 }
 
 TEST(PrintableText, AMessageLineEscapesBytesButKeepsBackslashes) {

@@ -3,6 +3,7 @@
 #include "commands/main10/main10.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "commands/main10/component_loop.hpp"
@@ -41,7 +42,7 @@ void run_phases() {
     ERROR_STOP();
   }
 
-  Synthesis synthesis(spectrum.X, std::move(CONT), limits);
+  Synthesis synthesis(std::move(spectrum.X), std::move(CONT), limits);
   if (header.disc.BEFORE_COMPONENTS()) synthesis.ADD_DISC_LINE(header.disc);
   RUN_COMPONENT_LOOP(synthesis);
   CLOSE_UNIT(COMPONENT_FILE.unit);
@@ -49,7 +50,7 @@ void run_phases() {
 
   RunResults results;
   results.N_sat = spectrum.N_sat;
-  results.X = spectrum.X;
+  results.X = synthesis.X();
   results.Y = spectrum.Y;
   results.CONT = synthesis.CONT();
   results.MODEL = synthesis.MODEL();
