@@ -63,8 +63,8 @@ Case read_case() {
 
 kest::fit::FitRequest request_of(std::initializer_list<const char*> free, std::initializer_list<const char*> ties = {}) {
   kest::fit::FitRequest request;
-  for (const char* f : free) request.free.push_back(kest::fit::PARSE_FREE(f));
-  for (const char* t : ties) request.ties.push_back(kest::fit::PARSE_TIE(t));
+  for (const char* f : free) request.free.push_back(kest::fit::parse_free(f));
+  for (const char* t : ties) request.ties.push_back(kest::fit::parse_tie(t));
   return request;
 }
 
@@ -89,7 +89,7 @@ void BM_FitShippedExample(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    report = kest::fit::RUN_FIT(c.inputs, c.fsm, request).report;
+    report = kest::fit::run_fit(c.inputs, c.fsm, request).report;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   report_fit(state, report, seconds);
@@ -120,7 +120,7 @@ Case ten_thousand_samples() {
   }
   RunFolder::write("FDftn.txt", spectrum);
   const Case truth = read_case();
-  const kest::BuiltModel model = kest::BUILD_MODEL(truth.inputs.model_inputs());
+  const kest::BuiltModel model = kest::build_model(truth.inputs.model_inputs());
   RunFolder::write("fsm.txt", header + START_LINES);
   Case c = read_case();
   std::mt19937_64 random(5);
@@ -138,7 +138,7 @@ void BM_Fit10000SamplesSixParameters(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    report = kest::fit::RUN_FIT(c.inputs, c.fsm, request).report;
+    report = kest::fit::run_fit(c.inputs, c.fsm, request).report;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   report_fit(state, report, seconds);
@@ -155,7 +155,7 @@ void BM_DerivativeAgainstItsProfiles(benchmark::State& state) {
   RunFolder folder;
   const Case c = ten_thousand_samples();
   const kest::fit::FitRequest request = request_of({"1.WIDTH", "2.WIDTH"});
-  const kest::fit::ParameterSet set = kest::fit::CHECK_PARAMETERS(request, c.inputs);
+  const kest::fit::ParameterSet set = kest::fit::check_parameters(request, c.inputs);
   kest::fit::ModelEvaluator evaluator(c.inputs, set, 1);
   const kest::fit::DifferenceSteps steps(c.inputs, set);
   const std::vector<double> x{set.free[0].start, set.free[1].start};

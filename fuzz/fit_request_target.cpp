@@ -10,7 +10,7 @@
 
 #include "commands/fit/fit_command.hpp"
 #include "commands/fit/fit_options.hpp"
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "fit/fitted_fsm.hpp"
 #include "fit/parameter_set.hpp"
 #include "fuzz_targets.hpp"
@@ -90,11 +90,11 @@ void check_substitution(const RunInputs& before, const fit::ParameterSet& set, c
   check(read_inputs(after), "fsm-fit.txt reads as fsm.txt did");
   check(after.texts.size() == before.texts.size(), "fsm-fit.txt holds as many records");
   for (std::size_t j = 0; j < set.free.size(); ++j) {
-    check(same_bits(fit::VALUE_IN_INPUTS(after, set.free[j].name), values.free[j]),
+    check(same_bits(fit::value_in_inputs(after, set.free[j].name), values.free[j]),
           "a fitted value reads back exactly", set.free[j].name.text());
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {
-    check(same_bits(fit::VALUE_IN_INPUTS(after, set.tied[t].name), values.tied[t]),
+    check(same_bits(fit::value_in_inputs(after, set.tied[t].name), values.tied[t]),
           "a tied value reads back exactly", set.tied[t].name.text());
   }
   for (std::size_t k = 0; k < before.texts.size(); ++k) {
@@ -114,8 +114,8 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
 
   fit::FitOptions options;
   try {
-    options = fit::PARSE_FIT_OPTIONS(arguments_of(parts[ARGUMENTS]));
-  } catch (const fit::FitInputError& error) {
+    options = fit::parse_fit_options(arguments_of(parts[ARGUMENTS]));
+  } catch (const CommandError& error) {
     check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()), "a bad argument gives one printable line");
     return;
   }
@@ -131,8 +131,8 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
 
   fit::ParameterSet set;
   try {
-    set = fit::CHECK_PARAMETERS(options.request, inputs);
-  } catch (const fit::FitInputError& error) {
+    set = fit::check_parameters(options.request, inputs);
+  } catch (const CommandError& error) {
     check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()),
                              "a parameter that cannot be fitted gives one printable line");
     return;
@@ -146,8 +146,8 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
     x.push_back(value);
   }
   fit::PointValues values;
-  if (!fit::VALUES_AT(set, x, values)) return;  // a value fsm-fit.txt could not hold
-  const std::string fitted = fit::FITTED_FSM(parts[COMPONENTS], set, values);
+  if (!fit::values_at(set, x, values)) return;  // a value fsm-fit.txt could not hold
+  const std::string fitted = fit::fitted_fsm_text(parts[COMPONENTS], set, values);
   check_substitution(inputs, set, values, parts[COMPONENTS], fitted, folder);
 }
 

@@ -3,6 +3,7 @@
 // aborts with a message on standard error when an invariant breaks. libFuzzer drives them in the
 // fuzz build; the ordinary tests replay stored inputs through the same functions.
 #include <cstddef>
+#include "errors/command_error.hpp"
 #include <cstdint>
 #include <string_view>
 
@@ -33,12 +34,12 @@ void number_text_target(const std::uint8_t* data, std::size_t size);
 void main10_run_target(const std::uint8_t* data, std::size_t size);
 
 // main10-plot's reading of a run folder: option bytes (scale, window), then the comparison file,
-// continum.txt, fsm.txt, qdqd.txt and disc-line.dat. Either a figure's values or an InputError of
+// continum.txt, fsm.txt, qdqd.txt and disc-line.dat. Either a figure's values or an CommandError of
 // one printable line; no file changed or created.
 void plot_reading_target(const std::uint8_t* data, std::size_t size);
 
 // main10-import's FITS reader on arbitrary bytes as a file: a byte choosing --row and
-// --error-row, the selection bytes, then the file. Either a SpectrumError of one printable line
+// --error-row, the selection bytes, then the file. Either a CommandError of one printable line
 // or samples main10 can take (imported_samples.hpp).
 void import_fits_target(const std::uint8_t* data, std::size_t size);
 

@@ -1,5 +1,6 @@
 // main10-import's FITS reader (CFITSIO) on arbitrary bytes written to a file.
 #include <cstdint>
+#include "errors/command_error.hpp"
 #include <string_view>
 
 #include "fuzz_targets.hpp"
@@ -49,7 +50,7 @@ void import_fits_target(const std::uint8_t* data, std::size_t size) {
           "a FITS spectrum has a wavelength, a flux and maybe an uncertainty per pixel");
     check_shown_texts(spectrum);
     select_and_check(spectrum, data + ROW_BYTES);
-  } catch (const spectra::SpectrumError& e) {
+  } catch (const CommandError& e) {
     check_spectrum_error(e);
   }
 }

@@ -1,5 +1,6 @@
 // main10-import's text reader on arbitrary bytes and column choices.
 #include <cstdint>
+#include "errors/command_error.hpp"
 #include <string_view>
 
 #include "fuzz_targets.hpp"
@@ -39,7 +40,7 @@ void import_text_target(const std::uint8_t* data, std::size_t size) {
                                size - COLUMN_BYTES - SELECTION_BYTES);
   try {
     select_and_check(spectra::read_text_spectrum(table, columns), data + COLUMN_BYTES);
-  } catch (const spectra::SpectrumError& e) {
+  } catch (const CommandError& e) {
     check_spectrum_error(e);
   }
 }

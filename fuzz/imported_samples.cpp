@@ -1,4 +1,5 @@
 #include "imported_samples.hpp"
+#include "errors/command_error.hpp"
 
 #include <cfloat>
 #include <cmath>
@@ -29,7 +30,7 @@ void check_selection(const spectra::Spectrum& spectrum, const spectra::Selection
                      const spectra::Selection& selection) {
   const spectra::ImportedSamples& kept = selection.samples;
   const std::size_t n = kept.wavelengths.size();
-  check(n >= 2 && n <= spectra::MAIN10_MAX_SAMPLES, "an import keeps from 2 to 10000 samples");
+  check(n >= 2 && n <= spectra::main10_max_samples, "an import keeps from 2 to 10000 samples");
   check(kept.fluxes.size() == n, "an imported sample has one flux");
   check(kept.uncertainties.size() == (spectrum.uncertainties.empty() ? 0 : n),
         "an imported sample has an uncertainty exactly when the source has them");
@@ -81,7 +82,7 @@ void check_read_back(const spectra::ImportedSamples& kept) {
 
 }  // namespace
 
-void check_spectrum_error(const spectra::SpectrumError& error) {
+void check_spectrum_error(const CommandError& error) {
   check_one_printable_line(error.what(), "a spectrum error is one printable line");
 }
 
@@ -99,7 +100,7 @@ void select_and_check(spectra::Spectrum spectrum, const std::uint8_t* selection_
     const spectra::Selection selection = spectra::select_samples(spectrum, request);
     check_selection(spectrum, request, selection);
     check_read_back(selection.samples);
-  } catch (const spectra::SpectrumError& e) {
+  } catch (const CommandError& e) {
     check_spectrum_error(e);
   }
 }

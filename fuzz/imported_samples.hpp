@@ -2,6 +2,7 @@
 // What main10-import makes of a spectrum it has read, as the import fuzz targets check it: the
 // selection of samples that it writes as FDftn.txt.
 #include <cstdint>
+#include "errors/command_error.hpp"
 
 #include "inputs/spectra/spectrum.hpp"
 
@@ -13,14 +14,14 @@ namespace kest::fuzz {
 inline constexpr std::size_t SELECTION_BYTES = 3;
 
 // Selects the samples of `spectrum` as main10-import does with the options chosen by
-// `selection_bytes`, and checks the outcome: either a SpectrumError of one printable line, or
+// `selection_bytes`, and checks the outcome: either a CommandError of one printable line, or
 // from 2 to 10000 samples with wavelengths and fluxes that are finite single-precision numbers
 // and uncertainties that are positive ones, every wavelength in the window, the counts of the
 // samples kept, outside the window and left out adding up to the samples read, and the FDftn.txt
 // text of them read by main10's reader, without failure, as exactly those samples.
 void select_and_check(spectra::Spectrum spectrum, const std::uint8_t* selection_bytes);
 
-// A SpectrumError: one printable line.
-void check_spectrum_error(const spectra::SpectrumError& error);
+// A CommandError: one printable line.
+void check_spectrum_error(const CommandError& error);
 
 }  // namespace kest::fuzz

@@ -26,7 +26,7 @@ constexpr std::size_t MAX_ITEMS = 16;
 constexpr unsigned TEXT80_STATEMENT = MAX_ITEMS + 1;
 constexpr unsigned STATEMENT_CHOICES = MAX_ITEMS + 2;
 
-enum class ItemType : std::uint8_t { INTEGER, INTEGER16, REAL, DOUBLE, TEXT1, COUNT };
+enum class ItemType : std::uint8_t { INTEGER, integer16, REAL, double_precision, TEXT1, COUNT };
 
 struct Statement {
   bool text80 = false;
@@ -71,9 +71,9 @@ struct Variables {
     for (std::size_t i = 0; i < statement.items; ++i) {
       switch (statement.types[i]) {
         case ItemType::INTEGER: items.emplace_back(integer[i]); break;
-        case ItemType::INTEGER16: items.emplace_back(integer16[i]); break;
+        case ItemType::integer16: items.emplace_back(integer16[i]); break;
         case ItemType::REAL: items.emplace_back(real[i]); break;
-        case ItemType::DOUBLE: items.emplace_back(real_double[i]); break;
+        case ItemType::double_precision: items.emplace_back(real_double[i]); break;
         case ItemType::TEXT1:
         case ItemType::COUNT: items.emplace_back(text1[i]); break;
       }
@@ -90,7 +90,7 @@ void check_after_statement(const Variables& v, const Statement& statement, std::
     if (statement.types[i] == ItemType::REAL) {
       check(std::isfinite(v.real[i]) && std::fabs(v.real[i]) <= FLT_MAX, "a REAL item holds a finite REAL");
     }
-    if (statement.types[i] == ItemType::DOUBLE) {
+    if (statement.types[i] == ItemType::double_precision) {
       check(std::isfinite(v.real_double[i]), "a double item holds a finite double");
     }
   }

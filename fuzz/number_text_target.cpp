@@ -96,11 +96,11 @@ void number_text_target(const std::uint8_t* data, std::size_t size) {
   // A run never holds an infinity or a NaN.
   if (!std::isfinite(value)) return;
 
-  char text[REAL_TEXT_MAX];
-  const std::string real_text(text, static_cast<std::size_t>(REAL_TEXT(value, text)));
+  char text[real_text_max];
+  const std::string real_text(text, static_cast<std::size_t>(write_real_text(value, text)));
   check(real_text == expected_real_text(value), "the text of a REAL is its rounding to 7 digits",
         real_text + " instead of " + expected_real_text(value));
-  const std::string integer_text(text, static_cast<std::size_t>(INTEGER_TEXT(integer, text)));
+  const std::string integer_text(text, static_cast<std::size_t>(write_integer_text(integer, text)));
   check(integer_text == std::to_string(integer), "the text of an INTEGER is its decimal digits", integer_text);
 
   // Two records: the REAL and the INTEGER, then the INTEGER alone.

@@ -9,7 +9,7 @@
 #include "commands/plot/plot_command.hpp"
 #include "fuzz_targets.hpp"
 #include "input_files.hpp"
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 #include "inputs/result_files/result_files.hpp"
 #include "invariants.hpp"
 #include "run_files/capacity.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 // The input: an option byte (bit 0: the model flux scale instead of the observed one; bit 1: a
 // window, its ends in the next two bytes), then the files in this order.
-enum InputFile { COMPARISON, CONTINUUM, COMPONENTS, OBSERVED_SCALE, DISC_LINE, INPUT_FILES };
+enum InputFile { COMPARISON, continuum_at, COMPONENTS, OBSERVED_SCALE, DISC_LINE, INPUT_FILES };
 constexpr std::uint8_t MODEL_SCALE_BIT = 1;
 constexpr std::uint8_t WINDOW_BIT = 2;
 constexpr std::size_t OPTION_BYTES = 3;
@@ -61,7 +61,7 @@ void check_figure(const figure::FigureData& data, const plot::PlotOptions& optio
 void plot_reading_target(const std::uint8_t* data, std::size_t size) {
   if (size < OPTION_BYTES) return;
   plot::PlotOptions options;
-  options.scale = (data[0] & MODEL_SCALE_BIT) != 0 ? plot::FluxScale::MODEL : plot::FluxScale::OBSERVED;
+  options.scale = (data[0] & MODEL_SCALE_BIT) != 0 ? plot::FluxScale::MODEL : plot::FluxScale::observed;
   const std::vector<std::string_view> files =
       split_files(std::string_view(reinterpret_cast<const char*>(data + OPTION_BYTES), size - OPTION_BYTES),
                   INPUT_FILES);
@@ -77,14 +77,14 @@ void plot_reading_target(const std::uint8_t* data, std::size_t size) {
       std::vector<double> wavelengths;
       try {
         for (const ComparisonRecord& r : read_comparison_file(names[COMPARISON])) wavelengths.push_back(r.wavelength);
-      } catch (const InputError&) {
+      } catch (const CommandError&) {
       }
       if (const auto window = window_of(data[1], data[2], wavelengths)) {
         options.window = figure::Range{window->low, window->high};
       }
     }
     check_figure(plot::read_figure_data(options), options);
-  } catch (const InputError& e) {
+  } catch (const CommandError& e) {
     check_one_printable_line(e.what(), "an input error is one printable line");
   }
   for (std::size_t i = 0; i < INPUT_FILES; ++i) {

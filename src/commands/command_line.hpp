@@ -13,7 +13,7 @@ struct OptionArgument {
   std::optional<std::string_view> attached;  // the value after "=", when written so
 };
 
-inline OptionArgument SPLIT_OPTION(std::string_view argument) {
+inline OptionArgument split_option(std::string_view argument) {
   const std::size_t equals = argument.find('=');
   if (equals == std::string_view::npos) return {argument, std::nullopt};
   return {argument.substr(0, equals), argument.substr(equals + 1)};
@@ -21,7 +21,7 @@ inline OptionArgument SPLIT_OPTION(std::string_view argument) {
 
 // The option's value: the attached one, else the next argument (i then moves past it); nothing
 // when the option is the last argument.
-inline std::optional<std::string_view> OPTION_VALUE(const OptionArgument& option,
+inline std::optional<std::string_view> option_value(const OptionArgument& option,
                                                     const std::vector<std::string>& arguments,
                                                     std::size_t& i) {
   if (option.attached) return option.attached;

@@ -1,30 +1,32 @@
 #include "engine/component_profile.hpp"
 
 #include "engine/line_shape.hpp"
-#include "engine/profiles/profiles.hpp"
 
 namespace kest {
 
-bool HAS_INTEGRAL_PROFILE(const Code& SHAPE) { return SHAPE == "V" || SHAPE == "M"; }
+bool needs_profile(const Component& c) { return changes_model(c.kind) || has_half_width(c.shape); }
 
-ComponentProfile COMPONENT_PROFILE(const ComponentRecord& r, std::span<const REAL> X) {
+ComponentProfile component_profile(const Component& c, std::span<const REAL> X, SampleThreads threads) {
   ComponentProfile profile;
-  if (!HAS_PROFILE(r.SHAPE)) return profile;
-  profile.PV.resize(X.size());
-  const REAL XC = LINE_CENTRE(r);
-  if (r.SHAPE == "V") {
-    VOIGT_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV);
-  } else if (r.SHAPE == "M") {
-    try {
-      ROTGAUSS_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV);
-    } catch (const NegativeRotGaussIntegrand&) {
-      profile.PV.clear();
-      profile.negative_rotgauss_integrand = true;
-    }
-  } else {
-    for (std::size_t i = 0; i < X.size(); ++i) {
-      profile.PV[i] = LINE_SHAPE(r.SHAPE, r.WIDTH, r.WIDTH2, XC, X[i]);
-    }
+  const ComponentRecord& r = c.settled;
+  const REAL XC = line_centre(r);
+  switch (c.shape) {
+    case Shape::voigt:
+      profile.PV.resize(X.size());
+      VOIGT_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
+      break;
+    case Shape::rotation_gauss:
+      profile.PV.resize(X.size());
+      profile.quadrature = ROTGAUSS_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
+      if (profile.quadrature != Quadrature::ok) profile.PV.clear();
+      break;
+    case Shape::rotation:
+    case Shape::gauss:
+    case Shape::lorentz:
+      profile.PV.resize(X.size());
+      for (std::size_t i = 0; i < X.size(); ++i) profile.PV[i] = LINE_SHAPE(c.shape, r.WIDTH, r.WIDTH2, XC, X[i]);
+      break;
+    case Shape::none: break;
   }
   return profile;
 }

@@ -4,24 +4,22 @@
 #include <span>
 #include <vector>
 
-#include "engine/component_record.hpp"
+#include "engine/component_sequence.hpp"
+#include "engine/profiles/profiles.hpp"
 
 namespace kest {
 
 struct ComponentProfile {
   std::vector<REAL> PV;  // one value per sample; empty for a shape without a profile
-  // The rotation-Gauss integrand came out negative (an odd number of VSINI, SIGMA and the line
-  // centre are negative): the profile has no values.
-  bool negative_rotgauss_integrand = false;
+  Quadrature quadrature = Quadrature::ok;  // not ok: the profile has no values
 };
 
-// The profile of a settled record (SETTLE_COMPONENT) at the wavelengths X: V from the Voigt
-// profile, M from the rotation-Gauss profile, R, G and L from LINE_SHAPE, at the line centre
-// SHIFT + WAVE0.
-ComponentProfile COMPONENT_PROFILE(const ComponentRecord& settled, std::span<const REAL> X);
+// The profile of an applied component at the wavelengths X: V from the Voigt profile, M from
+// the rotation-Gauss profile, R, G and L from LINE_SHAPE, at the line centre SHIFT + WAVE0.
+ComponentProfile component_profile(const Component& c, std::span<const REAL> X, SampleThreads threads = {});
 
-// True for the shapes whose profile comes from an integral (V and M): evaluated even for a
-// record of kind S, and with a half width to solve.
-bool HAS_INTEGRAL_PROFILE(const Code& SHAPE);
+// True when the run computes the component's profile: it changes the model, or its shape has a
+// half width (a record of kind S of such a shape computes its profile too).
+bool needs_profile(const Component& c);
 
 }  // namespace kest

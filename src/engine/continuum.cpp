@@ -4,8 +4,8 @@
 
 namespace kest {
 
-REAL CONTINUUM(const ContinuumCoefficients& c, REAL x) {
-  const double t = to_double(x) * to_double(THOUSANDTH_REAL);
+REAL continuum_at(const ContinuumCoefficients& c, REAL x) {
+  const double t = to_double(x) * to_double(thousandth_real);
   const double t_real = to_double(to_real(t));
   double v = to_double(c.C3) * t;
   v = (v + to_double(c.C2)) * t_real;
@@ -13,10 +13,10 @@ REAL CONTINUUM(const ContinuumCoefficients& c, REAL x) {
   return to_real(v + to_double(c.C0));
 }
 
-std::vector<REAL> CONTINUUM_OVER(const ContinuumCoefficients& c, std::span<const REAL> X) {
+std::vector<REAL> continuum_over(const ContinuumCoefficients& c, std::span<const REAL> X) {
   std::vector<REAL> CONT;
   CONT.reserve(X.size());
-  for (const REAL x : X) CONT.push_back(CONTINUUM(c, x));
+  for (const REAL x : X) CONT.push_back(continuum_at(c, x));
   return CONT;
 }
 

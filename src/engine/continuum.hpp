@@ -13,9 +13,9 @@ struct ContinuumCoefficients {
 
 // ((C3*t + C2)*t + C1)*t + C0 at t = x * 0.001 (0.001 as REAL), in this nested order, stored as
 // REAL: the first product takes t as computed, the later ones t rounded to REAL.
-REAL CONTINUUM(const ContinuumCoefficients& c, REAL x);
+REAL continuum_at(const ContinuumCoefficients& c, REAL x);
 
 // The continuum at every wavelength of the grid.
-std::vector<REAL> CONTINUUM_OVER(const ContinuumCoefficients& c, std::span<const REAL> X);
+std::vector<REAL> continuum_over(const ContinuumCoefficients& c, std::span<const REAL> X);
 
 }  // namespace kest

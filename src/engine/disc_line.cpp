@@ -39,7 +39,7 @@ double DISC_LOOKUP(REAL x, std::span<const REAL> DISC_X, std::span<const REAL> D
   return lookup(x, DISC_X, DISC_Y, false);
 }
 
-void ADD_DISC_LINE(const DiscLine& disc, std::span<const REAL> X, std::span<REAL> MODEL) {
+void add_disc_line(const DiscLine& disc, std::span<const REAL> X, std::span<REAL> MODEL) {
   if (disc.DISC_X.empty()) return;
   const bool ascending = std::is_sorted(disc.DISC_X.begin(), disc.DISC_X.end());
   for (std::size_t i = 0; i < X.size(); ++i) {

@@ -16,8 +16,8 @@ struct DiscLine {
   double DISC_SHIFT = 0;       // subtracted from the observed wavelength before the look-up
   double DISC_SCALE = 0;       // applied to the looked-up value
 
-  bool BEFORE_COMPONENTS() const { return DISC_MODE == "1"; }
-  bool AFTER_COMPONENTS() const { return DISC_MODE == "2"; }
+  bool before_components() const { return DISC_MODE == "1"; }
+  bool after_components() const { return DISC_MODE == "2"; }
 };
 
 // Value of the table at x. DISC_X and DISC_Y hold the same number (at least 1) of entries; the
@@ -25,6 +25,6 @@ struct DiscLine {
 double DISC_LOOKUP(REAL x, std::span<const REAL> DISC_X, std::span<const REAL> DISC_Y);
 
 // MODEL(i) += DISC_LOOKUP(X(i) - DISC_SHIFT) * DISC_SCALE for every sample, each stored as REAL.
-void ADD_DISC_LINE(const DiscLine& disc, std::span<const REAL> X, std::span<REAL> MODEL);
+void add_disc_line(const DiscLine& disc, std::span<const REAL> X, std::span<REAL> MODEL);
 
 }  // namespace kest

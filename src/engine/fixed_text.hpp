@@ -11,7 +11,7 @@
 namespace kest {
 
 // True when a and b match once the shorter is filled with blanks.
-constexpr bool TEXT_EQUAL(std::string_view a, std::string_view b) {
+constexpr bool text_equal(std::string_view a, std::string_view b) {
   const std::size_t n = std::max(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const char ca = i < a.size() ? a[i] : ' ';
@@ -22,7 +22,7 @@ constexpr bool TEXT_EQUAL(std::string_view a, std::string_view b) {
 }
 
 // The text without its leading and trailing blanks.
-constexpr std::string_view TRIM_BLANKS(std::string_view s) {
+constexpr std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -45,11 +45,11 @@ struct Text {
   constexpr std::string_view view() const { return {chars.data(), N}; }
 
   friend constexpr bool operator==(const Text& a, std::string_view b) {
-    return TEXT_EQUAL(a.view(), b);
+    return text_equal(a.view(), b);
   }
   template <std::size_t M>
   friend constexpr bool operator==(const Text& a, const Text<M>& b) {
-    return TEXT_EQUAL(a.view(), b.view());
+    return text_equal(a.view(), b.view());
   }
 };
 

@@ -6,31 +6,38 @@
 
 namespace kest {
 
-REAL HALF_DEPTH_LEVEL(REAL TAU) {
+REAL half_depth_level(REAL TAU) {
   if (TAU == 0.0f) return 0.5f;
   const double tau = to_double(TAU);
-  return to_real((to_double(LN2_REAL) - std::log(1.0 + std::exp(-tau))) / tau);
+  return to_real((to_double(ln2_real) - std::log(1.0 + std::exp(-tau))) / tau);
 }
 
-HalfWidthSolve SOLVE_HALF_WIDTH(const ComponentRecord& r, REAL PHALF, HalfWidthEvents& events) {
+REAL half_depth_level_after(const Component& c, REAL PHALF) {
+  return sets_half_depth_level(c.kind) ? half_depth_level(c.settled.TAU) : PHALF;
+}
+
+HalfWidthSolve solve_half_width(const Component& c, REAL PHALF, HalfWidthEvents& events) {
   HalfWidthSolve solve;
-  HalfWidthOutcome outcome{};
+  const ComponentRecord& r = c.settled;
+  HalfWidthOutcome outcome;
   REAL HW = 0;
-  if (r.SHAPE == "M") {
-    HW = ROTGAUSS_START_HALF_WIDTH(PHALF, r.WIDTH);
-    try {
-      outcome = ROTGAUSS_HALFWIDTH(PHALF, HW, r.WIDTH, r.WIDTH2, LINE_CENTRE(r));
-    } catch (const NegativeRotGaussIntegrand&) {
-      solve.negative_rotgauss_integrand = true;
-      return solve;
-    }
-  } else if (r.SHAPE == "V") {
-    HW = VOIGT_START_HALF_WIDTH(PHALF, r.WIDTH);
-    outcome = VOIGT_HALFWIDTH(PHALF, HW, r.WIDTH, r.WIDTH2, LINE_CENTRE(r), events);
-  } else {
-    return solve;
+  switch (c.shape) {
+    case Shape::rotation_gauss:
+      HW = rotgauss_start_half_width(PHALF, r.WIDTH);
+      outcome = ROTGAUSS_HALFWIDTH(PHALF, HW, r.WIDTH, r.WIDTH2, line_centre(r));
+      break;
+    case Shape::voigt:
+      HW = voigt_start_half_width(PHALF, r.WIDTH);
+      outcome = VOIGT_HALFWIDTH(PHALF, HW, r.WIDTH, r.WIDTH2, line_centre(r), events);
+      break;
+    case Shape::rotation:
+    case Shape::gauss:
+    case Shape::lorentz:
+    case Shape::none: return solve;
   }
-  if (!outcome.converged) events.not_converged(r.SHAPE, outcome.steps);
+  solve.quadrature = outcome.quadrature;
+  if (outcome.quadrature != Quadrature::ok) return solve;
+  if (!outcome.converged) events.not_converged(c.shape, outcome.steps);
   solve.half_width = SolvedHalfWidth{HW, outcome.steps, outcome.converged};
   return solve;
 }

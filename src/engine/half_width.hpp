@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/component_record.hpp"
+#include "engine/component_sequence.hpp"
 #include "engine/profiles/profiles.hpp"
 
 namespace kest {
 
 // The profile value at which the depth 1 - exp(-TAU p) is half the central depth
 // 1 - exp(-TAU): (ln 2 - ln(1 + exp(-TAU)))/TAU with ln 2 as REAL, 0.5 when TAU is zero.
-REAL HALF_DEPTH_LEVEL(REAL TAU);
+REAL half_depth_level(REAL TAU);
+
+// PHALF after the component: kinds A and E set it from their TAU, every other kind leaves it.
+REAL half_depth_level_after(const Component& c, REAL PHALF);
 
 struct SolvedHalfWidth {
   REAL HW = 0;             // the half width; 0 after a failed solve
@@ -20,23 +23,26 @@ struct SolvedHalfWidth {
 };
 
 // Told, at the moment, of what the solvers show: each tested step of the Voigt solver
-// (VoigtStepSink), and a solver that gave up after NEWTON_STEP_LIMIT steps.
+// (VoigtStepSink), and a solver that gave up after newton_step_limit steps.
 class HalfWidthEvents : public VoigtStepSink {
  public:
   void step(REAL /*HW*/, REAL /*change*/) override {}
-  virtual void not_converged(const Code& /*SHAPE*/, std::int32_t /*steps*/) {}
+  virtual void not_converged(Shape /*shape*/, std::int32_t /*steps*/) {}
 
  protected:
   ~HalfWidthEvents() = default;
 };
 
+// What shows nothing.
+struct NoHalfWidthEvents final : HalfWidthEvents {};
+
 struct HalfWidthSolve {
-  std::optional<SolvedHalfWidth> half_width;  // for V and M records
-  bool negative_rotgauss_integrand = false;   // the M solver met a negative integrand
+  std::optional<SolvedHalfWidth> half_width;  // for the shapes that have one
+  Quadrature quadrature = Quadrature::ok;     // not ok: no half width
 };
 
-// Solves the half width of a settled V or M record at level PHALF from the solver's start value;
-// nothing for other shapes.
-HalfWidthSolve SOLVE_HALF_WIDTH(const ComponentRecord& settled, REAL PHALF, HalfWidthEvents& events);
+// Solves the half width of a component at level PHALF from the solver's start value; nothing
+// for the shapes without one.
+HalfWidthSolve solve_half_width(const Component& c, REAL PHALF, HalfWidthEvents& events);
 
 }  // namespace kest

@@ -7,8 +7,9 @@
 
 namespace kest {
 
-void UPDATE_MODEL(const ComponentRecord& r, std::span<const REAL> PV, std::span<REAL> MODEL) {
-  const bool absorption = r.KIND == "A";
+void update_model(const Component& c, std::span<const REAL> PV, std::span<REAL> MODEL) {
+  const ComponentRecord& r = c.settled;
+  const bool absorption = c.kind == Kind::absorption;
   // An emission of optical depth 0 adds AMPL0 times the profile: no exponential at all.
   const bool linear_emission = !absorption && r.TAU == 0.0f;
   const double tau = to_double(r.TAU);
@@ -21,7 +22,7 @@ void UPDATE_MODEL(const ComponentRecord& r, std::span<const REAL> PV, std::span<
       continue;
     }
     // exp(-(TAU pv)) where the profile is 0 (most of a narrow line's samples) is exp(+-0) = 1.
-    const double factor = pv == 0.0 ? 1.0 : EXP(-(tau * pv));
+    const double factor = pv == 0.0 ? 1.0 : exp_or_zero(-(tau * pv));
     if (absorption) {
       const REAL e = to_real(factor);
       MODEL[i] = to_real(to_double(MODEL[i]) * to_double(e));

@@ -2,13 +2,14 @@
 // Applying one component's profile to the model, sample by sample.
 #include <span>
 
-#include "engine/component_record.hpp"
+#include "engine/component_sequence.hpp"
 
 namespace kest {
 
-// For every sample i: an absorption (KIND "A") multiplies MODEL(i) by e = exp(-(TAU PV(i))),
+// For every sample i: an absorption (kind A) multiplies MODEL(i) by e = exp(-(TAU PV(i))),
 // stored as REAL; any other kind adds d = AMPL (1 - exp(-(TAU PV(i)))), or AMPL0 PV(i) when TAU
-// is zero, stored as REAL. Samples beyond PV (an empty profile) are left alone.
-void UPDATE_MODEL(const ComponentRecord& settled, std::span<const REAL> PV, std::span<REAL> MODEL);
+// is zero, stored as REAL. Samples beyond PV (an empty profile) are left alone. Only for the
+// kinds that change the model.
+void update_model(const Component& c, std::span<const REAL> PV, std::span<REAL> MODEL);
 
 }  // namespace kest

@@ -36,25 +36,25 @@ struct FluxScales {
 
 // QPERF = (QREF1 - QREF2)/(FREF1 - FREF2) and FPERQ, its inverse ratio, each stored as REAL.
 // Equal reference fluxes or observed values divide by zero.
-FluxScales FLUX_SCALES(const FluxCalibration& flux, const ObservedScale& observed);
+FluxScales flux_scales(const FluxCalibration& flux, const ObservedScale& observed);
 
 // Model flux on the observed scale: (model - FREF2) * QPERF + QREF2, as REAL.
-REAL MODEL_ON_OBSERVED_SCALE(const FluxScales& scales, REAL model);
+REAL model_on_observed_scale(const FluxScales& scales, REAL model);
 // Observed intensity on the model flux scale: (observed - QREF2) * FPERQ + FREF2, as REAL.
-REAL OBSERVED_ON_MODEL_SCALE(const FluxScales& scales, REAL observed);
+REAL observed_on_model_scale(const FluxScales& scales, REAL observed);
 
 struct PixelConversion {
   enum class Status : std::uint8_t {
-    OK,
-    CALIBRATION_ERROR,      // the calibration is degenerate
-    OUTSIDE_INTEGER_RANGE,  // the rounded pixel is no INTEGER: an invalid operation
+    ok,
+    calibration_error,      // the calibration is degenerate
+    outside_integer_range,  // the rounded pixel is no INTEGER: an invalid operation
   };
-  Status status = Status::OK;
+  Status status = Status::ok;
   std::int32_t pixel = 0;
 };
 
 // Nearest INTEGER to v, halves away from zero: v - 0.5 truncated when v < 0, else v + 0.5.
-PixelConversion NEAREST_PIXEL(double v);
+PixelConversion nearest_pixel(double v);
 
 // Pixel of a wavelength; a calibration error when WREF1 = WREF2.
 PixelConversion WAVE_TO_PIXEL(const WavelengthCalibration& calibration, REAL W);

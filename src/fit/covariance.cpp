@@ -11,11 +11,11 @@ namespace {
 // The smallest singular value of the column-normalised Jacobian, relative to the largest, below
 // which J^T J counts as singular: finite differences carry relative errors of about 1e-5, so a
 // combination of parameters whose effect is 1e-9 of the others' is none.
-constexpr double SINGULAR_RATIO = 1e-9;
+constexpr double singular_ratio = 1e-9;
 
 }  // namespace
 
-Covariance COVARIANCE_OF(std::span<const double> J, std::size_t m, std::size_t n, double scale) {
+Covariance covariance_of(std::span<const double> J, std::size_t m, std::size_t n, double scale) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Covariance c;
   c.sigma.assign(n, nan);
@@ -32,7 +32,7 @@ Covariance COVARIANCE_OF(std::span<const double> J, std::size_t m, std::size_t n
   const Matrix scaled = jacobian * norms.cwiseInverse().asDiagonal();
   const Eigen::JacobiSVD<Eigen::MatrixXd> svd(scaled, Eigen::ComputeThinV);
   const Eigen::VectorXd s = svd.singularValues();
-  if (!(s[s.size() - 1] > SINGULAR_RATIO * s[0])) return c;
+  if (!(s[s.size() - 1] > singular_ratio * s[0])) return c;
 
   // (J^T J)^-1 = D^-1 V S^-2 V^T D^-1 with J D^-1 = U S V^T.
   const Eigen::MatrixXd V = svd.matrixV();

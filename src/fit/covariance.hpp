@@ -17,6 +17,6 @@ struct Covariance {
 };
 
 // J is row-major, m rows by n columns.
-Covariance COVARIANCE_OF(std::span<const double> J, std::size_t m, std::size_t n, double scale);
+Covariance covariance_of(std::span<const double> J, std::size_t m, std::size_t n, double scale);
 
 }  // namespace kest::fit

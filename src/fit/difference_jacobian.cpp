@@ -9,7 +9,7 @@ namespace kest::fit {
 namespace {
 
 // The value the model reads for free parameter j at v.
-double as_read(const FreeParameter& p, double v) { return IS_REAL_PARAMETER(p.name) ? to_double(to_real(v)) : v; }
+double as_read(const FreeParameter& p, double v) { return is_real_parameter(p.name) ? to_double(to_real(v)) : v; }
 
 struct Column {
   std::optional<std::size_t> plus, minus;  // indices of the side points
@@ -18,7 +18,7 @@ struct Column {
 
 }  // namespace
 
-bool DIFFERENCE_JACOBIAN(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J) {
   const ParameterSet& set = evaluator.parameters();
   const std::size_t n = set.free.size();

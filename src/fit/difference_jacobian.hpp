@@ -14,7 +14,7 @@ namespace kest::fit {
 // derivatives of the residuals at x, whose model is centre. Each side's value is taken as the
 // model reads it (rounded to REAL for a REAL parameter), so the quotient divides by the change
 // the model saw. False when neither side of some parameter gives a model.
-bool DIFFERENCE_JACOBIAN(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J);
 
 }  // namespace kest::fit

@@ -8,11 +8,11 @@
 
 namespace kest::fit {
 
-std::optional<double> EQUIVALENT_WIDTH(const ComponentRecord& settled, std::span<const REAL> PV,
-                                       std::span<const REAL> X, std::span<const REAL> CONT) {
+std::optional<double> equivalent_width(const Component& c, std::span<const REAL> PV, std::span<const REAL> X,
+                                       std::span<const REAL> CONT) {
   if (std::any_of(CONT.begin(), CONT.end(), [](REAL c) { return c == 0.0f; })) return std::nullopt;
   std::vector<REAL> alone(CONT.begin(), CONT.end());
-  UPDATE_MODEL(settled, PV, alone);
+  update_model(c, PV, alone);
   std::vector<std::size_t> order(X.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return X[a] < X[b]; });

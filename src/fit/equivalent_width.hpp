@@ -7,12 +7,12 @@
 #include <optional>
 #include <span>
 
-#include "engine/component_record.hpp"
+#include "engine/component_sequence.hpp"
 
 namespace kest::fit {
 
 // Nothing when the continuum is zero at some sample.
-std::optional<double> EQUIVALENT_WIDTH(const ComponentRecord& settled, std::span<const REAL> PV,
-                                       std::span<const REAL> X, std::span<const REAL> CONT);
+std::optional<double> equivalent_width(const Component& c, std::span<const REAL> PV, std::span<const REAL> X,
+                                       std::span<const REAL> CONT);
 
 }  // namespace kest::fit

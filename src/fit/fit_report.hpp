@@ -58,7 +58,7 @@ struct FitReport {
   std::vector<ComponentResult> components;
 };
 
-std::string REPORT_TEXT(const FitReport& report);
-std::string REPORT_JSON(const FitReport& report);
+std::string report_text(const FitReport& report);
+std::string report_json(const FitReport& report);
 
 }  // namespace kest::fit

@@ -10,13 +10,13 @@ namespace kest::fit {
 
 // Levenberg-Marquardt iterations at most, unless --max-iterations says otherwise: a fit of a few
 // lines converges in ten to thirty; the limit only ends a fit that wanders.
-inline constexpr std::int32_t DEFAULT_MAX_ITERATIONS = 200;
+inline constexpr std::int32_t default_max_iterations = 200;
 
 struct FitRequest {
   std::vector<FreeArgument> free;
   std::vector<TieArgument> ties;
   std::vector<Window> windows;  // none: every sample
-  std::int32_t max_iterations = DEFAULT_MAX_ITERATIONS;
+  std::int32_t max_iterations = default_max_iterations;
   unsigned threads = 0;  // 0: one per core
 };
 

@@ -3,27 +3,27 @@
 #include <algorithm>
 #include <vector>
 
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "record_io/read_back_text.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
 
-std::string FITTED_VALUE_TEXT(const ParameterName& name, double value) {
-  return IS_REAL_PARAMETER(name) ? READ_BACK_TEXT(to_real(value)) : READ_BACK_TEXT(value);
+std::string fitted_value_text(const ParameterName& name, double value) {
+  return is_real_parameter(name) ? read_back_text(to_real(value)) : read_back_text(value);
 }
 
-std::string FITTED_FSM(std::string_view fsm, const ParameterSet& set, const PointValues& values) {
+std::string fitted_fsm_text(std::string_view fsm, const ParameterSet& set, const PointValues& values) {
   struct Replacement {
     ValueSpan span;
     std::string text;
   };
   std::vector<Replacement> replacements;
   for (std::size_t j = 0; j < set.free.size(); ++j) {
-    replacements.push_back({set.free[j].span, FITTED_VALUE_TEXT(set.free[j].name, values.free[j])});
+    replacements.push_back({set.free[j].span, fitted_value_text(set.free[j].name, values.free[j])});
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {
-    replacements.push_back({set.tied[t].span, FITTED_VALUE_TEXT(set.tied[t].name, values.tied[t])});
+    replacements.push_back({set.tied[t].span, fitted_value_text(set.tied[t].name, values.tied[t])});
   }
   // From the end of the file backwards, so that the places still to replace do not move.
   std::sort(replacements.begin(), replacements.end(),
@@ -33,7 +33,7 @@ std::string FITTED_FSM(std::string_view fsm, const ParameterSet& set, const Poin
     const auto offset = static_cast<std::size_t>(r.span.offset);
     const auto length = static_cast<std::size_t>(r.span.length);
     if (r.span.offset < 0 || offset > bytes.size() || length > bytes.size() - offset) {
-      throw FitFailure(std::string(COMPONENT_FILE.name) + ": the file changed while the fit ran");
+      throw work_failure(std::string(COMPONENT_FILE.name) + ": the file changed while the fit ran");
     }
     bytes.replace(offset, length, r.text);
   }

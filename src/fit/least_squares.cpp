@@ -15,9 +15,9 @@ namespace {
 // the step is shorter than 1e-10 of the parameters' length, or when the gradient vanishes. The
 // model is rounded to REAL, so near the minimum a step either changes nothing (and ends the fit)
 // or is refused; smaller tolerances only add refused steps.
-constexpr double FUNCTION_TOLERANCE = 1e-10;
-constexpr double PARAMETER_TOLERANCE = 1e-10;
-constexpr double GRADIENT_TOLERANCE = 1e-14;
+constexpr double function_tolerance = 1e-10;
+constexpr double parameter_tolerance = 1e-10;
+constexpr double gradient_tolerance = 1e-14;
 
 class ResidualFunction final : public ceres::CostFunction {
  public:
@@ -36,7 +36,7 @@ class ResidualFunction final : public ceres::CostFunction {
     obs_.residuals(point.model->MODEL, std::span<double>(residuals, obs_.used.size()));
     if (jacobians == nullptr || jacobians[0] == nullptr) return true;
     ++jacobian_evaluations_;
-    std::vector<double> J = JACOBIAN_AT(evaluator_, steps_, obs_, x, *point.model);
+    std::vector<double> J = jacobian_at(evaluator_, steps_, obs_, x, *point.model);
     if (J.empty()) return false;
     coordinates_.solver_jacobian(J, std::span<double>(jacobians[0], J.size()));
     last_jacobian_x_ = x;
@@ -77,20 +77,20 @@ class ProgressCallback final : public ceres::IterationCallback {
 
 }  // namespace
 
-std::vector<double> JACOBIAN_AT(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+std::vector<double> jacobian_at(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                                 const std::vector<double>& x, const PointModel& centre) {
   std::vector<double> J(obs.used.size() * x.size());
-  if (!DIFFERENCE_JACOBIAN(evaluator, steps, obs, x, centre, J)) J.clear();
+  if (!difference_jacobian(evaluator, steps, obs, x, centre, J)) J.clear();
   return J;
 }
 
-SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+SolverOutcome solve_least_squares(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                                   const std::vector<double>& start, std::int32_t max_iterations,
                                   const ProgressSink& progress) {
   SolverOutcome outcome;
   std::vector<double> J0;
   if (const PointOutcome first = evaluator.evaluate(start); first.model) {
-    J0 = JACOBIAN_AT(evaluator, steps, obs, start, *first.model);
+    J0 = jacobian_at(evaluator, steps, obs, start, *first.model);
   }
   const SolverCoordinates coordinates(evaluator.parameters(), start, J0, obs.used.size());
   std::vector<double> y = coordinates.start();
@@ -112,9 +112,9 @@ SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSte
   options.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
   options.linear_solver_type = ceres::DENSE_QR;
   options.max_num_iterations = max_iterations;
-  options.function_tolerance = FUNCTION_TOLERANCE;
-  options.parameter_tolerance = PARAMETER_TOLERANCE;
-  options.gradient_tolerance = GRADIENT_TOLERANCE;
+  options.function_tolerance = function_tolerance;
+  options.parameter_tolerance = parameter_tolerance;
+  options.gradient_tolerance = gradient_tolerance;
   options.logging_type = ceres::SILENT;
   options.minimizer_progress_to_stdout = false;
   options.num_threads = 1;  // one residual block; the profiles use the threads

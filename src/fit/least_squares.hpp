@@ -1,7 +1,7 @@
 #pragma once
 // The least-squares problem solved by Ceres Solver: Levenberg-Marquardt with the bounds of the
 // free parameters. One cost function computes every residual through the engine and, when Ceres
-// asks, the Jacobian by finite differences (DIFFERENCE_JACOBIAN). At a trial point where main10
+// asks, the Jacobian by finite differences (difference_jacobian). At a trial point where main10
 // would end its run the cost function says it cannot evaluate, and Ceres rejects the step and
 // goes on with a smaller one. Ceres works in the coordinates of SolverCoordinates (the
 // unbounded parameters decorrelated by the Jacobian at the start).
@@ -39,12 +39,12 @@ struct SolverOutcome {
 };
 
 // Solves from start (inside the bounds) for at most max_iterations iterations.
-SolverOutcome SOLVE_LEAST_SQUARES(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+SolverOutcome solve_least_squares(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                                   const std::vector<double>& start, std::int32_t max_iterations,
                                   const ProgressSink& progress);
 
 // The Jacobian at x whose model is centre; empty when some parameter has no derivative there.
-std::vector<double> JACOBIAN_AT(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+std::vector<double> jacobian_at(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                                 const std::vector<double>& x, const PointModel& centre);
 
 }  // namespace kest::fit

@@ -12,13 +12,9 @@ namespace kest::fit {
 
 namespace {
 
-// Profiles that cost an integral per sample are split into runs of at least this many samples,
-// one run per thread: each run repeats the centre integral once, so 64 samples keep that extra
-// work under 2 %.
-
 // Profiles kept per component: those of the current centre and of the latest trial points, so
 // that a rejected trial point sends the fit back to a centre whose profiles are still there.
-constexpr std::size_t PROFILES_KEPT = 4;
+constexpr std::size_t profiles_kept = 4;
 
 bool same_bits(REAL a, REAL b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -26,35 +22,28 @@ bool same_continuum(const ContinuumCoefficients& a, const ContinuumCoefficients&
   return same_bits(a.C0, b.C0) && same_bits(a.C1, b.C1) && same_bits(a.C2, b.C2) && same_bits(a.C3, b.C3);
 }
 
-bool needs_profile(const ComponentRecord& settled) {
-  return HAS_INTEGRAL_PROFILE(settled.SHAPE) || CHANGES_MODEL(settled.KIND);
-}
-
 std::string record_where(std::int32_t NLINE) { return "record " + std::to_string(NLINE); }
 
-ModelFault fault_at(ModelFault::Kind kind, std::int32_t NLINE, std::string where, FpFault fp = FpFault::NONE) {
+ModelFault fault_at(ModelFault::Kind kind, std::int32_t NLINE, std::string where, FpFault fp = FpFault::none) {
   return ModelFault{kind, NLINE, std::move(where), fp};
 }
-
-struct QuietEvents final : HalfWidthEvents {};
 
 // One profile to compute, split into runs of samples.
 struct ProfileJob {
   std::size_t point = 0;  // evaluate_near: the point it belongs to
   std::size_t component = 0;
-  ComponentRecord settled;
+  Component c;
   std::vector<REAL> PV;
   bool negative_rotgauss_integrand = false;
-  FpFault fault = FpFault::NONE;
+  FpFault fault = FpFault::none;
 };
-
 
 struct HalfWidthJob {
   std::size_t component;
-  ComponentRecord settled;
+  Component c;
   REAL PHALF;
   HalfWidthSolve solve;
-  FpFault fault = FpFault::NONE;
+  FpFault fault = FpFault::none;
 };
 
 // Computes every profile job, each over all samples on every core (the engine spreads a
@@ -63,71 +52,65 @@ void run_jobs(std::span<const REAL> X, unsigned threads, std::vector<ProfileJob>
               std::vector<HalfWidthJob>& half_widths) {
   for (ProfileJob& job : profiles) {
     const FaultWatch watch;
-    ComponentProfile profile = COMPONENT_PROFILE(job.settled, X);
+    ComponentProfile profile = component_profile(job.c, X, SampleThreads{static_cast<int>(threads)});
     job.fault = watch.fault();
-    job.negative_rotgauss_integrand = profile.negative_rotgauss_integrand;
-    job.PV = profile.negative_rotgauss_integrand ? std::vector<REAL>(X.size(), 0.0f) : std::move(profile.PV);
+    job.negative_rotgauss_integrand = profile.quadrature != Quadrature::ok;
+    job.PV = std::move(profile.PV);
     job.PV.resize(X.size(), 0.0f);
   }
-  RUN_PARALLEL(half_widths.size(), threads, [&](std::size_t k) {
+  run_parallel(half_widths.size(), threads, [&](std::size_t k) {
     HalfWidthJob& job = half_widths[k];
-    QuietEvents events;
+    NoHalfWidthEvents events;
     const FaultWatch watch;
-    job.solve = SOLVE_HALF_WIDTH(job.settled, job.PHALF, events);
+    job.solve = solve_half_width(job.c, job.PHALF, events);
     job.fault = watch.fault();
   });
 }
 
 std::vector<REAL> recompose(std::span<const REAL> X, std::span<const REAL> CONT, const DiscLine& disc,
-                            const std::vector<ResolvedComponent>& components,
-                            const std::vector<SharedValues>& profiles, FpFault& fault) {
-  std::vector<CachedComponent> cached;
-  cached.reserve(components.size());
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    cached.push_back({&components[k].settled,
-                      profiles[k] ? std::span<const REAL>(*profiles[k]) : std::span<const REAL>()});
-  }
-  const FaultWatch watch;
-  std::vector<REAL> MODEL = RECOMPOSE_MODEL(X, CONT, disc, cached);
-  fault = watch.fault();
-  return MODEL;
+                            const std::vector<Component>& components, const std::vector<SharedValues>& profiles,
+                            FpFault& fault) {
+  std::vector<std::span<const REAL>> PV;
+  PV.reserve(components.size());
+  for (const SharedValues& p : profiles) PV.push_back(p ? std::span<const REAL>(*p) : std::span<const REAL>());
+  return recompose_model(X, CONT, disc, components, PV, fault);
 }
 
-SharedValues continuum_over(const ContinuumCoefficients& c, std::span<const REAL> X, FpFault& fault) {
+SharedValues cached_continuum(const ContinuumCoefficients& c, std::span<const REAL> X, FpFault& fault) {
   const FaultWatch watch;
-  auto CONT = std::make_shared<const std::vector<REAL>>(CONTINUUM_OVER(c, X));
+  auto CONT = std::make_shared<const std::vector<REAL>>(continuum_over(c, X));
   fault = watch.fault();
   return CONT;
 }
 
 }  // namespace
 
-ProfileKey ProfileKey::OF(const ComponentRecord& r) { return {r.SHAPE, r.WIDTH, r.WIDTH2, LINE_CENTRE(r)}; }
+ProfileKey ProfileKey::of(const Component& c) {
+  return {c.shape, c.settled.WIDTH, c.settled.WIDTH2, line_centre(c.settled)};
+}
 
 bool ProfileKey::operator==(const ProfileKey& o) const {
-  return SHAPE == o.SHAPE && same_bits(WIDTH, o.WIDTH) && same_bits(WIDTH2, o.WIDTH2) && same_bits(XC, o.XC);
+  return shape == o.shape && same_bits(WIDTH, o.WIDTH) && same_bits(WIDTH2, o.WIDTH2) && same_bits(XC, o.XC);
 }
 
 std::string ModelFault::text() const {
   switch (kind) {
-    case Kind::NONE: return "no fault";
-    case Kind::OUTSIDE_REAL_RANGE: return where + ": a value no REAL holds";
-    case Kind::PREPARATION:
+    case Kind::none: return "no fault";
+    case Kind::outside_real_range: return where + ": a value no REAL holds";
+    case Kind::preparation:
       return where + ": floating-point fault while the record is prepared (a zero Gaussian width)";
-    case Kind::UNKNOWN_SHAPE: return where + ": unknown shape code: main10 refuses the record";
-    case Kind::NEGATIVE_ROTGAUSS_INTEGRAND:
+    case Kind::unknown_shape: return where + ": unknown shape code: main10 refuses the record";
+    case Kind::negative_rotgauss_integrand:
       return where + ": negative rotation-Gauss integrand (main10 stops with erf-erf<0)";
-    case Kind::FP_FAULT: {
-      const MathFault m = MATH_FAULT_OF(fp);
-      return where + ": floating-point fault, " + MATH_FAULT_NAME(m) + " (main10 ends with " +
-             MATH_FAULT_CODE(m) + ")";
-    }
+    case Kind::fp_fault:
+      return where + ": floating-point fault, " + math_fault_name(fp) + " (main10 ends with " + math_fault_code(fp) +
+             ")";
   }
   return where;
 }
 
 struct ModelEvaluator::PointInputs {
-  std::vector<ComponentText> texts;
+  std::vector<RecordText> records;
   ContinuumCoefficients continuum;
   DiscLine disc;
   ResolvedComponents resolved;
@@ -137,17 +120,18 @@ struct ModelEvaluator::PointInputs {
 ModelEvaluator::ModelEvaluator(const RunInputs& inputs, const ParameterSet& parameters, unsigned threads)
     : inputs_(inputs),
       parameters_(parameters),
-      threads_(THREADS_TO_USE(threads)),
+      threads_(threads_to_use(threads)),
+      records_(record_texts_of(inputs.texts)),
       profiles_(inputs.components.applied.size()),
       half_widths_(inputs.components.applied.size()) {}
 
 bool ModelEvaluator::prepare(std::span<const double> x, PointInputs& p) const {
   PointValues values;
-  if (!VALUES_AT(parameters_, x, values)) {
-    p.fault = fault_at(ModelFault::Kind::OUTSIDE_REAL_RANGE, 0, "the trial values");
+  if (!values_at(parameters_, x, values)) {
+    p.fault = fault_at(ModelFault::Kind::outside_real_range, 0, "the trial values");
     return false;
   }
-  p.texts = inputs_.texts;
+  p.records = records_;
   p.continuum = inputs_.header.continuum;
   p.disc = inputs_.header.disc;
   const auto set = [&](const ParameterName& name, double v) {
@@ -158,29 +142,29 @@ bool ModelEvaluator::prepare(std::span<const double> x, PointInputs& p) const {
       case FitTarget::C3: p.continuum.C3 = to_real(v); break;
       case FitTarget::DISC_SHIFT: p.disc.DISC_SHIFT = v; break;
       case FitTarget::DISC_SCALE: p.disc.DISC_SCALE = v; break;
-      case FitTarget::COMPONENT:
-        *NUMERIC_FIELD(p.texts[static_cast<std::size_t>(name.NLINE - 1)].values, name.field) = to_real(v);
+      case FitTarget::component:
+        *numeric_field(p.records[static_cast<std::size_t>(name.NLINE - 1)].values, name.field) = to_real(v);
         break;
     }
   };
   for (std::size_t j = 0; j < values.free.size(); ++j) set(parameters_.free[j].name, values.free[j]);
   for (std::size_t t = 0; t < values.tied.size(); ++t) set(parameters_.tied[t].name, values.tied[t]);
 
-  p.resolved = RESOLVE_COMPONENTS(p.texts, inputs_.limits);
-  if (p.resolved.fault != FpFault::NONE) {
-    p.fault = fault_at(ModelFault::Kind::PREPARATION, p.resolved.fault_NLINE, record_where(p.resolved.fault_NLINE),
+  p.resolved = resolve_components(p.records, inputs_.limits);
+  if (p.resolved.fault != FpFault::none) {
+    p.fault = fault_at(ModelFault::Kind::preparation, p.resolved.fault_NLINE, record_where(p.resolved.fault_NLINE),
                        p.resolved.fault);
     return false;
   }
   const auto& applied = p.resolved.applied;
-  if (!applied.empty() && UNKNOWN_SHAPE(applied.back().settled)) {
-    p.fault = fault_at(ModelFault::Kind::UNKNOWN_SHAPE, applied.back().NLINE, record_where(applied.back().NLINE));
+  if (!applied.empty() && applied.back().refusal != Refusal::none) {
+    p.fault = fault_at(ModelFault::Kind::unknown_shape, applied.back().NLINE, record_where(applied.back().NLINE));
     return false;
   }
   if (applied.size() != profiles_.size()) {
     // The list of applied records cannot change with values (only a fault ends it early), but a
     // point that would change it is no model of this run.
-    p.fault = fault_at(ModelFault::Kind::PREPARATION, 0, "the component list");
+    p.fault = fault_at(ModelFault::Kind::preparation, 0, "the component list");
     return false;
   }
   return true;
@@ -192,9 +176,8 @@ std::optional<ModelInputs> ModelEvaluator::model_inputs_at(std::span<const doubl
   ModelInputs in;
   in.X = inputs_.spectrum.X;
   in.continuum = p.continuum;
-  in.limits = inputs_.limits;
   in.disc = std::move(p.disc);
-  for (const ResolvedComponent& c : p.resolved.applied) in.components.push_back(c.settled);
+  in.components = std::move(p.resolved.applied);
   return in;
 }
 
@@ -220,7 +203,7 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
     return out;
   }
   const std::span<const REAL> X = inputs_.spectrum.X;
-  const std::vector<ResolvedComponent>& components = p.resolved.applied;
+  const std::vector<Component>& components = p.resolved.applied;
   const std::size_t n = components.size();
   PointModel m;
   m.components = components;
@@ -231,10 +214,10 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
   if (continuum_ && same_continuum(continuum_->first, p.continuum)) {
     m.CONT = continuum_->second;
   } else {
-    FpFault fault = FpFault::NONE;
-    m.CONT = continuum_over(p.continuum, X, fault);
-    if (fault != FpFault::NONE) {
-      out.fault = fault_at(ModelFault::Kind::FP_FAULT, 0, "the continuum", fault);
+    FpFault fault = FpFault::none;
+    m.CONT = cached_continuum(p.continuum, X, fault);
+    if (fault != FpFault::none) {
+      out.fault = fault_at(ModelFault::Kind::fp_fault, 0, "the continuum", fault);
       return out;
     }
     continuum_.emplace(p.continuum, m.CONT);
@@ -244,26 +227,25 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
   std::vector<HalfWidthJob> half_width_jobs;
   REAL PHALF = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const ComponentRecord& r = components[k].settled;
-    const ProfileKey key = ProfileKey::OF(r);
-    if (needs_profile(r)) {
+    const Component& c = components[k];
+    const ProfileKey key = ProfileKey::of(c);
+    if (needs_profile(c)) {
       m.profiles[k] = cached_profile(k, key);
-      if (!m.profiles[k]) profile_jobs.push_back({0, k, r, {}});
+      if (!m.profiles[k]) profile_jobs.push_back({0, k, c, {}});
     }
-    if (r.KIND == "A" || r.KIND == "E") {
+    {
       const FaultWatch watch;
-      PHALF = HALF_DEPTH_LEVEL(r.TAU);
-      if (watch.fault() != FpFault::NONE) {
-        out.fault = fault_at(ModelFault::Kind::FP_FAULT, components[k].NLINE, record_where(components[k].NLINE),
-                             watch.fault());
+      PHALF = half_depth_level_after(c, PHALF);
+      if (watch.fault() != FpFault::none) {
+        out.fault = fault_at(ModelFault::Kind::fp_fault, c.NLINE, record_where(c.NLINE), watch.fault());
         return out;
       }
     }
-    if (!HAS_INTEGRAL_PROFILE(r.SHAPE)) continue;
-    for (const CachedHalfWidth& c : half_widths_[k]) {
-      if (c.key == key && same_bits(c.PHALF, PHALF)) m.half_widths[k] = c.solved;
+    if (!has_half_width(c.shape)) continue;
+    for (const CachedHalfWidth& cached : half_widths_[k]) {
+      if (cached.key == key && same_bits(cached.PHALF, PHALF)) m.half_widths[k] = cached.solved;
     }
-    if (!m.half_widths[k]) half_width_jobs.push_back({k, r, PHALF, {}});
+    if (!m.half_widths[k]) half_width_jobs.push_back({k, c, PHALF, {}});
   }
 
   run_jobs(X, threads_, profile_jobs, half_width_jobs);
@@ -278,17 +260,17 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
   for (ProfileJob& job : profile_jobs) {
     const std::int32_t NLINE = components[job.component].NLINE;
     if (job.negative_rotgauss_integrand) {
-      note(fault_at(ModelFault::Kind::NEGATIVE_ROTGAUSS_INTEGRAND, NLINE, record_where(NLINE)));
-    } else if (job.fault != FpFault::NONE) {
-      note(fault_at(ModelFault::Kind::FP_FAULT, NLINE, record_where(NLINE), job.fault));
+      note(fault_at(ModelFault::Kind::negative_rotgauss_integrand, NLINE, record_where(NLINE)));
+    } else if (job.fault != FpFault::none) {
+      note(fault_at(ModelFault::Kind::fp_fault, NLINE, record_where(NLINE), job.fault));
     }
   }
   for (HalfWidthJob& job : half_width_jobs) {
     const std::int32_t NLINE = components[job.component].NLINE;
-    if (job.solve.negative_rotgauss_integrand) {
-      note(fault_at(ModelFault::Kind::NEGATIVE_ROTGAUSS_INTEGRAND, NLINE, record_where(NLINE)));
-    } else if (job.fault != FpFault::NONE) {
-      note(fault_at(ModelFault::Kind::FP_FAULT, NLINE, record_where(NLINE), job.fault));
+    if (job.solve.quadrature != Quadrature::ok) {
+      note(fault_at(ModelFault::Kind::negative_rotgauss_integrand, NLINE, record_where(NLINE)));
+    } else if (job.fault != FpFault::none) {
+      note(fault_at(ModelFault::Kind::fp_fault, NLINE, record_where(NLINE), job.fault));
     }
   }
   if (first) {
@@ -299,22 +281,22 @@ PointOutcome ModelEvaluator::evaluate(std::span<const double> x) {
     auto PV = std::make_shared<const std::vector<REAL>>(std::move(job.PV));
     m.profiles[job.component] = PV;
     auto& kept = profiles_[job.component];
-    kept.push_front({ProfileKey::OF(job.settled), PV});
-    if (kept.size() > PROFILES_KEPT) kept.pop_back();
+    kept.push_front({ProfileKey::of(job.c), PV});
+    if (kept.size() > profiles_kept) kept.pop_back();
   }
   for (HalfWidthJob& job : half_width_jobs) {
     m.half_widths[job.component] = job.solve.half_width;
     auto& kept = half_widths_[job.component];
-    kept.push_front({ProfileKey::OF(job.settled), job.PHALF, job.solve.half_width.value_or(SolvedHalfWidth{})});
-    if (kept.size() > PROFILES_KEPT) kept.pop_back();
+    kept.push_front({ProfileKey::of(job.c), job.PHALF, job.solve.half_width.value_or(SolvedHalfWidth{})});
+    if (kept.size() > profiles_kept) kept.pop_back();
   }
   // A record of kind S with a plain shape is neither computed nor applied; its half width is
   // none.
 
-  FpFault fault = FpFault::NONE;
+  FpFault fault = FpFault::none;
   m.MODEL = recompose(X, *m.CONT, p.disc, m.components, m.profiles, fault);
-  if (fault != FpFault::NONE) {
-    out.fault = fault_at(ModelFault::Kind::FP_FAULT, 0, "the model update", fault);
+  if (fault != FpFault::none) {
+    out.fault = fault_at(ModelFault::Kind::fp_fault, 0, "the model update", fault);
     return out;
   }
   out.model = std::move(m);
@@ -342,15 +324,15 @@ std::vector<std::optional<NearModel>> ModelEvaluator::evaluate_near(
     if (!p.ok) continue;
     p.profiles.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-      const ComponentRecord& r = p.in.resolved.applied[k].settled;
-      if (!needs_profile(r)) continue;
-      const ProfileKey key = ProfileKey::OF(r);
-      if (key == ProfileKey::OF(centre.components[k].settled)) {
+      const Component& c = p.in.resolved.applied[k];
+      if (!needs_profile(c)) continue;
+      const ProfileKey key = ProfileKey::of(c);
+      if (key == ProfileKey::of(centre.components[k])) {
         p.profiles[k] = centre.profiles[k];
       } else {
         p.profiles[k] = cached_profile(k, key);
       }
-      if (!p.profiles[k]) profile_jobs.push_back({q, k, r, {}});
+      if (!p.profiles[k]) profile_jobs.push_back({q, k, c, {}});
     }
   }
   std::vector<HalfWidthJob> no_half_widths;
@@ -358,27 +340,27 @@ std::vector<std::optional<NearModel>> ModelEvaluator::evaluate_near(
   counts_.profiles += profile_jobs.size();
   for (ProfileJob& job : profile_jobs) {
     Near& p = near[job.point];
-    if (job.negative_rotgauss_integrand || job.fault != FpFault::NONE) p.ok = false;
+    if (job.negative_rotgauss_integrand || job.fault != FpFault::none) p.ok = false;
     p.profiles[job.component] = std::make_shared<const std::vector<REAL>>(std::move(job.PV));
   }
 
-  RUN_PARALLEL(near.size(), threads_, [&](std::size_t q) {
+  run_parallel(near.size(), threads_, [&](std::size_t q) {
     Near& p = near[q];
     if (!p.ok) return;
-    FpFault fault = FpFault::NONE;
+    FpFault fault = FpFault::none;
     SharedValues CONT = centre.CONT;
     if (!same_continuum(p.in.continuum, centre.continuum)) {
-      CONT = continuum_over(p.in.continuum, X, fault);
-      if (fault != FpFault::NONE) {
+      CONT = cached_continuum(p.in.continuum, X, fault);
+      if (fault != FpFault::none) {
         p.ok = false;
         return;
       }
     }
     p.MODEL = recompose(X, *CONT, p.in.disc, p.in.resolved.applied, p.profiles, fault);
-    p.ok = fault == FpFault::NONE;
+    p.ok = fault == FpFault::none;
     p.zero_switched.assign(X.size(), false);
     for (std::size_t k = 0; k < n; ++k) {
-      if (p.profiles[k] == centre.profiles[k] || !CHANGES_MODEL(p.in.resolved.applied[k].settled.KIND)) continue;
+      if (p.profiles[k] == centre.profiles[k] || !changes_model(p.in.resolved.applied[k].kind)) continue;
       const std::vector<REAL>& here = *p.profiles[k];
       const std::vector<REAL>& there = *centre.profiles[k];
       for (std::size_t i = 0; i < X.size(); ++i) {

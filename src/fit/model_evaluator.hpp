@@ -9,7 +9,7 @@
 // Profiles are the costly part. Each is kept by what it depends on (the settled shape, WIDTH,
 // WIDTH2 and the line centre), so a component whose inputs did not change is never computed
 // again, and a derivative recomputes only the components its parameter reaches. New profiles
-// are computed on every thread, split into runs of samples.
+// are computed with their samples spread over the fit's threads.
 //
 // A point at which main10 would end its run (a floating-point fault, a negative rotation-Gauss
 // integrand) gives the fault instead of a model; the process never ends there.
@@ -31,10 +31,10 @@ using SharedValues = std::shared_ptr<const std::vector<REAL>>;
 
 // What a component's profile depends on besides the wavelengths.
 struct ProfileKey {
-  Code SHAPE;
+  Shape shape = Shape::none;
   REAL WIDTH = 0, WIDTH2 = 0, XC = 0;
 
-  static ProfileKey OF(const ComponentRecord& settled);
+  static ProfileKey of(const Component& c);
   // Bit for bit: two keys are equal only when every value is the same REAL.
   bool operator==(const ProfileKey& other) const;
 };
@@ -42,17 +42,17 @@ struct ProfileKey {
 // Why main10 would end its run at a point.
 struct ModelFault {
   enum class Kind : std::uint8_t {
-    NONE,
-    OUTSIDE_REAL_RANGE,           // a trial value no REAL holds
-    PREPARATION,                  // a fault while a record is prepared (a zero Gaussian width)
-    UNKNOWN_SHAPE,                // a record main10 refuses
-    NEGATIVE_ROTGAUSS_INTEGRAND,  // main10 stops with its error report
-    FP_FAULT,                     // a floating-point fault (fp)
+    none,
+    outside_real_range,           // a trial value no REAL holds
+    preparation,                  // a fault while a record is prepared (a zero Gaussian width)
+    unknown_shape,                // a record main10 refuses
+    negative_rotgauss_integrand,  // main10 stops with its error report
+    fp_fault,                     // a floating-point fault (fp)
   };
-  Kind kind = Kind::NONE;
+  Kind kind = Kind::none;
   std::int32_t NLINE = 0;  // the record; 0 when the fault is not a record's
   std::string where;       // "record 3", "the continuum", "the model update"
-  FpFault fp = FpFault::NONE;
+  FpFault fp = FpFault::none;
 
   // One line: where and what, such as "record 3: division by zero".
   std::string text() const;
@@ -60,7 +60,7 @@ struct ModelFault {
 
 // The model at one point, with what it was made of.
 struct PointModel {
-  std::vector<ResolvedComponent> components;  // the records applied, settled
+  std::vector<Component> components;  // the records applied
   // One per component: its profile (empty for a record of kind S without an integral profile).
   std::vector<SharedValues> profiles;
   // One per component: the half width of a V or M record (nothing for the others).
@@ -105,7 +105,7 @@ class ModelEvaluator {
                                                       std::span<const std::vector<double>> points);
 
   // The engine's inputs of the model at x (nothing when the records cannot be resolved there),
-  // for BUILD_MODEL, which names the record where a model fails.
+  // for build_model, which names the record where a model fails.
   std::optional<ModelInputs> model_inputs_at(std::span<const double> x) const;
 
   const EvaluationCounts& counts() const { return counts_; }
@@ -132,6 +132,7 @@ class ModelEvaluator {
   const RunInputs& inputs_;
   const ParameterSet& parameters_;
   unsigned threads_;
+  std::vector<RecordText> records_;  // the component records' texts, as fsm.txt holds them
   EvaluationCounts counts_;
   // Per component, the profiles of the latest points, the most recent first.
   std::vector<std::deque<CachedProfile>> profiles_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/fp_faults.hpp"
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
@@ -16,7 +16,7 @@ void Observations::residuals(std::span<const REAL> MODEL, std::span<double> r) c
   }
 }
 
-Observations SELECT_OBSERVATIONS(const RunInputs& in, std::span<const Window> windows,
+Observations select_observations(const RunInputs& in, std::span<const Window> windows,
                                  std::size_t free_parameters) {
   const std::string spectrum_file = SPECTRUM_FILE.name;
   const Spectrum& s = in.spectrum;
@@ -24,15 +24,15 @@ Observations SELECT_OBSERVATIONS(const RunInputs& in, std::span<const Window> wi
   Observations obs;
   {
     const FaultWatch watch;
-    obs.scales = FLUX_SCALES(in.header.flux, in.observed);
-    if (watch.fault() != FpFault::NONE) {
-      throw FitInputError(std::string(COMPONENT_FILE.name) + ", " + OBSERVED_SCALE_FILE.name +
+    obs.scales = flux_scales(in.header.flux, in.observed);
+    if (watch.fault() != FpFault::none) {
+      throw input_error(std::string(COMPONENT_FILE.name) + ", " + OBSERVED_SCALE_FILE.name +
                           ": the flux scales divide by zero (equal reference fluxes or observed values)");
     }
   }
   const auto held = static_cast<std::size_t>(s.records_with_uncertainty);
   if (held != 0 && held != N) {
-    throw FitInputError(spectrum_file + ": " + std::to_string(held) + " of " + std::to_string(N) +
+    throw input_error(spectrum_file + ": " + std::to_string(held) + " of " + std::to_string(N) +
                         " sample records give an uncertainty (a third value): every record must give one, or none");
   }
   obs.weighted = held != 0;
@@ -54,28 +54,28 @@ Observations SELECT_OBSERVATIONS(const RunInputs& in, std::span<const Window> wi
       if (!(std::isfinite(sigma) && sigma > 0)) {
         char value[32];
         std::snprintf(value, sizeof value, "%.9g", sigma);
-        throw FitInputError(spectrum_file + ": sample " + std::to_string(i + 1) + ": the uncertainty " +
+        throw input_error(spectrum_file + ": sample " + std::to_string(i + 1) + ": the uncertainty " +
                             value + " is not a positive finite number");
       }
     }
     if (!inside) continue;
     obs.used.push_back(i);
-    obs.YF.push_back(OBSERVED_ON_MODEL_SCALE(obs.scales, s.Y[i]));
+    obs.YF.push_back(observed_on_model_scale(obs.scales, s.Y[i]));
     obs.weight.push_back(obs.weighted ? 1.0 / (to_double(s.SIGMA[i]) * FPERQ) : 1.0);
   }
-  if (watch.fault() != FpFault::NONE) {
-    throw FitInputError(spectrum_file + ": an observation overflows on the model flux scale");
+  if (watch.fault() != FpFault::none) {
+    throw input_error(spectrum_file + ": an observation overflows on the model flux scale");
   }
   for (std::size_t w = 0; w < windows.size(); ++w) {
-    if (!window_used[w]) throw FitInputError(windows[w].argument + ": no sample lies in the window");
+    if (!window_used[w]) throw input_error(windows[w].argument + ": no sample lies in the window");
   }
   if (obs.used.size() < free_parameters) {
-    throw FitInputError("only " + std::to_string(obs.used.size()) + " samples for " +
+    throw input_error("only " + std::to_string(obs.used.size()) + " samples for " +
                         std::to_string(free_parameters) + " free parameters");
   }
   for (std::size_t k = 0; k < obs.used.size(); ++k) {
     if (!std::isfinite(obs.weight[k])) {
-      throw FitInputError(spectrum_file + ": sample " + std::to_string(obs.used[k] + 1) +
+      throw input_error(spectrum_file + ": sample " + std::to_string(obs.used[k] + 1) +
                           ": the uncertainty on the model flux scale is zero or too large");
     }
   }

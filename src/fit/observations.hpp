@@ -4,6 +4,7 @@
 // weight: 1/(sigma |FPERQ|) when FDftn.txt gives the 1-sigma uncertainty sigma as a third value
 // of every sample record, 1 when no record gives one.
 #include <cstddef>
+#include "errors/command_error.hpp"
 #include <span>
 #include <vector>
 
@@ -25,11 +26,11 @@ struct Observations {
   void residuals(std::span<const REAL> MODEL, std::span<double> r) const;
 };
 
-// Checks and selects the samples: throws FitInputError when the uncertainties are given on some
+// Checks and selects the samples: throws CommandError when the uncertainties are given on some
 // sample records only, or one is zero, negative or not finite (naming FDftn.txt and the sample),
 // when the flux scales divide by zero, when a window holds no sample, or when fewer samples are
 // used than there are free parameters.
-Observations SELECT_OBSERVATIONS(const RunInputs& inputs, std::span<const Window> windows,
+Observations select_observations(const RunInputs& inputs, std::span<const Window> windows,
                                  std::size_t free_parameters);
 
 }  // namespace kest::fit

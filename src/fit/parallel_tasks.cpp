@@ -9,12 +9,12 @@
 
 namespace kest::fit {
 
-unsigned THREADS_TO_USE(unsigned asked) {
+unsigned threads_to_use(unsigned asked) {
   if (asked != 0) return asked;
   return static_cast<unsigned>(std::max(1, omp_get_max_threads()));
 }
 
-void RUN_PARALLEL(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
+void run_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
   std::exception_ptr first_error;
   std::mutex error_lock;
   const auto n = static_cast<std::int64_t>(count);

@@ -10,10 +10,10 @@ namespace kest::fit {
 
 // The threads to use: `asked`, or OpenMP's count (OMP_NUM_THREADS, else one per core) when
 // asked is 0.
-unsigned THREADS_TO_USE(unsigned asked);
+unsigned threads_to_use(unsigned asked);
 
 // Runs task(k) for every k in [0, count) on up to `threads` threads, the calling one included.
 // An exception thrown by a task is thrown again here once every task has ended.
-void RUN_PARALLEL(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task);
+void run_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task);
 
 }  // namespace kest::fit

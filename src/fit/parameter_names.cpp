@@ -5,13 +5,13 @@
 #include <cmath>
 #include <utility>
 
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::fit {
 
 namespace {
 
-constexpr std::array<std::pair<ComponentField, const char*>, 6> FITTABLE_FIELDS{{
+constexpr std::array<std::pair<ComponentField, const char*>, 6> fittable_fields{{
     {ComponentField::TAU, "TAU"},
     {ComponentField::WIDTH, "WIDTH"},
     {ComponentField::WIDTH2, "WIDTH2"},
@@ -20,7 +20,7 @@ constexpr std::array<std::pair<ComponentField, const char*>, 6> FITTABLE_FIELDS{
     {ComponentField::SHIFT, "SHIFT"},
 }};
 
-constexpr std::array<std::pair<FitTarget, const char*>, 6> GLOBAL_NAMES{{
+constexpr std::array<std::pair<FitTarget, const char*>, 6> global_names{{
     {FitTarget::C0, "C0"},
     {FitTarget::C1, "C1"},
     {FitTarget::C2, "C2"},
@@ -30,7 +30,7 @@ constexpr std::array<std::pair<FitTarget, const char*>, 6> GLOBAL_NAMES{{
 }};
 
 [[noreturn]] void bad(std::string_view option, std::string_view value, const std::string& problem) {
-  throw FitInputError(std::string(option) + " " + std::string(value) + ": " + problem);
+  throw input_error(std::string(option) + " " + std::string(value) + ": " + problem);
 }
 
 // The whole text as a finite double; an empty text is no value.
@@ -45,24 +45,24 @@ std::optional<double> finite_number(std::string_view text) {
 
 }  // namespace
 
-const char* FITTABLE_FIELD_NAME(ComponentField field) {
-  for (const auto& [f, name] : FITTABLE_FIELDS) {
+const char* fittable_field_name(ComponentField field) {
+  for (const auto& [f, name] : fittable_fields) {
     if (f == field) return name;
   }
   return nullptr;
 }
 
 std::string ParameterName::text() const {
-  for (const auto& [t, name] : GLOBAL_NAMES) {
+  for (const auto& [t, name] : global_names) {
     if (t == target) return name;
   }
-  const char* field_name = FITTABLE_FIELD_NAME(field);
+  const char* field_name = fittable_field_name(field);
   return std::to_string(NLINE) + "." + (field_name != nullptr ? field_name : "?");
 }
 
-ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view option,
+ParameterName parse_parameter_name(std::string_view text, std::string_view option,
                                    std::string_view value) {
-  for (const auto& [t, name] : GLOBAL_NAMES) {
+  for (const auto& [t, name] : global_names) {
     if (text == name) return ParameterName{t};
   }
   const std::size_t dot = text.find('.');
@@ -77,19 +77,19 @@ ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view optio
   if (count.empty() || error != std::errc() || end != count.data() + count.size() || NLINE < 1) {
     bad(option, value, "'" + std::string(count) + "' is no record number (1, 2, ... as LINE shows it)");
   }
-  for (const auto& [f, name] : FITTABLE_FIELDS) {
-    if (field == name) return ParameterName{FitTarget::COMPONENT, NLINE, f};
+  for (const auto& [f, name] : fittable_fields) {
+    if (field == name) return ParameterName{FitTarget::component, NLINE, f};
   }
   bad(option, value,
       "unknown field '" + std::string(field) + "' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)");
 }
 
-FreeArgument PARSE_FREE(std::string_view value) {
+FreeArgument parse_free(std::string_view value) {
   const std::string_view option = "--free";
   FreeArgument wanted;
   wanted.argument = std::string(option) + " " + std::string(value);
   const std::size_t equals = value.find('=');
-  wanted.name = PARSE_PARAMETER_NAME(value.substr(0, equals), option, value);
+  wanted.name = parse_parameter_name(value.substr(0, equals), option, value);
   if (equals == std::string_view::npos) return wanted;
   const std::string_view range = value.substr(equals + 1);
   const std::size_t colon = range.find(':');
@@ -107,21 +107,21 @@ FreeArgument PARSE_FREE(std::string_view value) {
   return wanted;
 }
 
-TieArgument PARSE_TIE(std::string_view value) {
+TieArgument parse_tie(std::string_view value) {
   const std::string_view option = "--tie";
   const std::size_t equals = value.find('=');
   if (equals == std::string_view::npos) bad(option, value, "write TIED=TARGET, such as 2.SHIFT=1.SHIFT");
-  TieArgument tie{PARSE_PARAMETER_NAME(value.substr(0, equals), option, value),
-              PARSE_PARAMETER_NAME(value.substr(equals + 1), option, value),
+  TieArgument tie{parse_parameter_name(value.substr(0, equals), option, value),
+              parse_parameter_name(value.substr(equals + 1), option, value),
               std::string(option) + " " + std::string(value)};
-  if (tie.tied.target != FitTarget::COMPONENT || tie.target.target != FitTarget::COMPONENT) {
+  if (tie.tied.target != FitTarget::component || tie.target.target != FitTarget::component) {
     bad(option, value, "only fields of component records (N.FIELD) can be tied");
   }
   if (tie.tied == tie.target) bad(option, value, "a parameter cannot be tied to itself");
   return tie;
 }
 
-Window PARSE_WINDOW(std::string_view value) {
+Window parse_window(std::string_view value) {
   const std::string_view option = "--window";
   const std::size_t colon = value.find(':');
   const std::optional<double> W1 = finite_number(value.substr(0, colon));

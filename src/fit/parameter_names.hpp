@@ -3,6 +3,7 @@
 // field of the component record counted N (as the console's LINE shows it), "C0" to "C3" for the
 // continuum coefficients, "DISC_SHIFT" and "DISC_SCALE" for the disc line.
 #include <cstdint>
+#include "errors/command_error.hpp"
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,19 +13,19 @@
 
 namespace kest::fit {
 
-enum class FitTarget : std::uint8_t { COMPONENT, C0, C1, C2, C3, DISC_SHIFT, DISC_SCALE };
+enum class FitTarget : std::uint8_t { component, C0, C1, C2, C3, DISC_SHIFT, DISC_SCALE };
 
 struct ParameterName {
-  FitTarget target = FitTarget::COMPONENT;
-  std::int32_t NLINE = 0;                      // COMPONENT: the record's count
-  ComponentField field = ComponentField::TAU;  // COMPONENT: TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT
+  FitTarget target = FitTarget::component;
+  std::int32_t NLINE = 0;                      // component: the record's count
+  ComponentField field = ComponentField::TAU;  // component: TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT
 
   bool operator==(const ParameterName&) const = default;
   std::string text() const;
 };
 
 // The name of a field a fit may move ("TAU", ...); nullptr for the others.
-const char* FITTABLE_FIELD_NAME(ComponentField field);
+const char* fittable_field_name(ComponentField field);
 
 struct Bounds {
   double LO = -std::numeric_limits<double>::infinity();
@@ -50,11 +51,11 @@ struct Window {
   std::string argument;
 };
 
-// Each parser throws FitInputError naming the option and its value.
-ParameterName PARSE_PARAMETER_NAME(std::string_view text, std::string_view option,
+// Each parser throws CommandError naming the option and its value.
+ParameterName parse_parameter_name(std::string_view text, std::string_view option,
                                    std::string_view value);
-FreeArgument PARSE_FREE(std::string_view value);
-TieArgument PARSE_TIE(std::string_view value);
-Window PARSE_WINDOW(std::string_view value);
+FreeArgument parse_free(std::string_view value);
+TieArgument parse_tie(std::string_view value);
+Window parse_window(std::string_view value);
 
 }  // namespace kest::fit

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/component_profile.hpp"
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::fit {
 
@@ -41,30 +41,30 @@ std::string code_text(const Code& c) {
 // Why records from some point on are not applied.
 std::string list_end(const RunInputs& in) {
   const ResolvedComponents& r = in.components;
-  if (r.fault != FpFault::NONE) {
+  if (r.fault != FpFault::none) {
     return "main10 ends at record " + std::to_string(r.fault_NLINE) +
            " (a floating-point fault while the record is prepared)";
   }
-  if (!r.applied.empty() && UNKNOWN_SHAPE(r.applied.back().settled)) {
+  if (!r.applied.empty() && r.applied.back().refusal == Refusal::unknown_shape) {
     return "main10 ends at record " + std::to_string(r.applied.back().NLINE) +
            " (unknown shape code " + code_text(r.applied.back().settled.SHAPE) + ")";
   }
   for (const ComponentText& t : in.texts) {
-    if (t.holds(ComponentField::KIND) && t.values.KIND == "W") {
-      return "the component list ends at record " + std::to_string(t.NLINE) + " (kind W)";
+    if (t.holds(ComponentField::KIND) && kind_of(t.values().KIND) == Kind::end_of_list) {
+      return "the component list ends at record " + std::to_string(t.NLINE()) + " (kind W)";
     }
   }
   return "the component list ends before it";
 }
 
 // The kind of each record as main10 reads it: the text's, or the one carried over.
-Code kind_of(const RunInputs& in, std::int32_t NLINE) {
+Kind kind_as_read(const RunInputs& in, std::int32_t NLINE) {
   Code KIND;
   for (const ComponentText& t : in.texts) {
-    if (t.holds(ComponentField::KIND)) KIND = t.values.KIND;
-    if (t.NLINE == NLINE) break;
+    if (t.holds(ComponentField::KIND)) KIND = t.values().KIND;
+    if (t.NLINE() == NLINE) break;
   }
-  return KIND;
+  return kind_of(KIND);
 }
 
 class Checker {
@@ -79,12 +79,12 @@ class Checker {
       p.name = wanted.name;
       p.argument = wanted.argument;
       p.span = check_parameter(wanted.name, wanted.argument);
-      p.start = VALUE_IN_INPUTS(in_, wanted.name);
+      p.start = value_in_inputs(in_, wanted.name);
       if (wanted.bounds) p.bounds = *wanted.bounds;
       if (!(p.bounds.LO <= p.start && p.start <= p.bounds.HI)) {
         fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
       }
-      if (IS_REAL_PARAMETER(p.name)) p.bounds = real_bounds_within(p.bounds);
+      if (is_real_parameter(p.name)) p.bounds = real_bounds_within(p.bounds);
       set.free.push_back(p);
     }
     for (const TieArgument& tie : request_.ties) {
@@ -94,15 +94,15 @@ class Checker {
       t.argument = tie.argument;
       t.span = check_parameter(tie.tied, tie.argument);
       check_parameter(tie.target, tie.argument);
-      t.start = VALUE_IN_INPUTS(in_, tie.tied);
+      t.start = value_in_inputs(in_, tie.tied);
       t.target = chain_end(tie);
-      t.fixed_value = VALUE_IN_INPUTS(in_, t.target);
+      t.fixed_value = value_in_inputs(in_, t.target);
       for (std::size_t k = 0; k < set.free.size(); ++k) {
         if (set.free[k].name == t.target) t.free_index = k;
       }
       set.tied.push_back(t);
     }
-    if (set.free.empty()) throw FitInputError("no free parameter: name at least one with --free");
+    if (set.free.empty()) throw input_error("no free parameter: name at least one with --free");
     for (const FreeParameter& p : set.free) check_amplitude_effect(p.name, p.argument);
     for (const TiedParameter& t : set.tied) check_amplitude_effect(t.name, t.argument);
     return set;
@@ -110,7 +110,7 @@ class Checker {
 
  private:
   [[noreturn]] static void fail(const std::string& argument, const std::string& problem) {
-    throw FitInputError(argument + ": " + problem);
+    throw input_error(argument + ": " + problem);
   }
 
   static std::string number(double v) {
@@ -141,8 +141,8 @@ class Checker {
     fail(tie.argument, "the ties make a cycle");
   }
 
-  const ResolvedComponent* applied(std::int32_t NLINE) const {
-    for (const ResolvedComponent& c : in_.components.applied) {
+  const Component* applied(std::int32_t NLINE) const {
+    for (const Component& c : in_.components.applied) {
       if (c.NLINE == NLINE) return &c;
     }
     return nullptr;
@@ -160,14 +160,14 @@ class Checker {
       case FitTarget::C3: span = in_.header.spans.C3; break;
       case FitTarget::DISC_SHIFT:
       case FitTarget::DISC_SCALE:
-        if (!in_.header.disc.BEFORE_COMPONENTS() && !in_.header.disc.AFTER_COMPONENTS()) {
+        if (!in_.header.disc.before_components() && !in_.header.disc.after_components()) {
           fail(argument, what + " has no effect: fsm.txt has no disc line (disc mode " +
                              code_text(in_.header.disc.DISC_MODE) + ")");
         }
         span = name.target == FitTarget::DISC_SHIFT ? in_.header.spans.DISC_SHIFT
                                                     : in_.header.spans.DISC_SCALE;
         break;
-      case FitTarget::COMPONENT: span = check_component(name, argument); break;
+      case FitTarget::component: span = check_component(name, argument); break;
     }
     if (!span.assigned()) fail(argument, "fsm.txt does not hold a value for " + what);
     if (span.repeated) {
@@ -184,32 +184,33 @@ class Checker {
                          std::to_string(in_.texts.size()) + " component records)");
     }
     const ComponentText& text = in_.texts[static_cast<std::size_t>(N - 1)];
-    const ResolvedComponent* c = applied(N);
+    const Component* c = applied(N);
     if (c == nullptr) {
-      const Code KIND = kind_of(in_, N);
-      if (KIND == "I") fail(argument, "record " + std::to_string(N) + " is of kind I: main10 skips it");
-      if (KIND == "W") fail(argument, "record " + std::to_string(N) + " is of kind W: it ends the list");
+      const Kind kind = kind_as_read(in_, N);
+      if (kind == Kind::skipped) fail(argument, "record " + std::to_string(N) + " is of kind I: main10 skips it");
+      if (kind == Kind::end_of_list) fail(argument, "record " + std::to_string(N) + " is of kind W: it ends the list");
       fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
     }
     const ComponentRecord& r = c->settled;
-    if (UNKNOWN_SHAPE(r)) {
+    if (c->refusal != Refusal::none) {
       fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
     }
-    if (r.KIND == "S") {
+    if (c->kind == Kind::profile_only) {
       fail(argument, "record " + std::to_string(N) + " is of kind S: it does not change the model");
     }
-    const bool absorption = r.KIND == "A";
+    const bool absorption = c->kind == Kind::absorption;
     if (absorption && (name.field == ComponentField::AMPL || name.field == ComponentField::AMPL0)) {
       fail(argument, what + " has no effect on an absorption (kind A)");
     }
-    if (name.field == ComponentField::WIDTH2 && !HAS_INTEGRAL_PROFILE(r.SHAPE)) {
-      const bool switched = text.holds(ComponentField::SHAPE) && (text.values.SHAPE == "V" || text.values.SHAPE == "v");
+    if (name.field == ComponentField::WIDTH2 && !reads_width2(c->shape)) {
+      const bool switched =
+          text.holds(ComponentField::SHAPE) && (text.values().SHAPE == "V" || text.values().SHAPE == "v");
       fail(argument, what + " has no effect on shape " + code_text(r.SHAPE) +
                          (switched ? " (a Voigt record whose damping ratio lies outside the limits of VoigtFtn.txt)" : ""));
     }
     if (!text.holds(name.field)) {
       fail(argument, "the text of record " + std::to_string(N) + " does not hold " +
-                         FITTABLE_FIELD_NAME(name.field) + " (it carries over from an earlier record)");
+                         fittable_field_name(name.field) + " (it carries over from an earlier record)");
     }
     return text.spans[static_cast<std::size_t>(name.field)];
   }
@@ -217,9 +218,9 @@ class Checker {
   // An emission's AMPL acts while TAU is nonzero, AMPL0 while TAU is zero; a TAU that the fit
   // moves is taken as nonzero.
   void check_amplitude_effect(const ParameterName& name, const std::string& argument) const {
-    if (name.target != FitTarget::COMPONENT) return;
+    if (name.target != FitTarget::component) return;
     if (name.field != ComponentField::AMPL && name.field != ComponentField::AMPL0) return;
-    const ParameterName tau{FitTarget::COMPONENT, name.NLINE, ComponentField::TAU};
+    const ParameterName tau{FitTarget::component, name.NLINE, ComponentField::TAU};
     const bool tau_moves =
         std::any_of(request_.free.begin(), request_.free.end(), [&](const FreeArgument& f) { return f.name == tau; }) ||
         std::any_of(request_.ties.begin(), request_.ties.end(), [&](const TieArgument& t) { return t.tied == tau; });
@@ -239,11 +240,11 @@ class Checker {
 
 }  // namespace
 
-bool IS_REAL_PARAMETER(const ParameterName& name) {
+bool is_real_parameter(const ParameterName& name) {
   return name.target != FitTarget::DISC_SHIFT && name.target != FitTarget::DISC_SCALE;
 }
 
-double VALUE_IN_INPUTS(const RunInputs& in, const ParameterName& name) {
+double value_in_inputs(const RunInputs& in, const ParameterName& name) {
   switch (name.target) {
     case FitTarget::C0: return in.header.continuum.C0;
     case FitTarget::C1: return in.header.continuum.C1;
@@ -251,19 +252,19 @@ double VALUE_IN_INPUTS(const RunInputs& in, const ParameterName& name) {
     case FitTarget::C3: return in.header.continuum.C3;
     case FitTarget::DISC_SHIFT: return in.header.disc.DISC_SHIFT;
     case FitTarget::DISC_SCALE: return in.header.disc.DISC_SCALE;
-    case FitTarget::COMPONENT: break;
+    case FitTarget::component: break;
   }
   const ComponentText& text = in.texts.at(static_cast<std::size_t>(name.NLINE - 1));
-  return to_double(*NUMERIC_FIELD(text.values, name.field));
+  return to_double(*numeric_field(text.values(), name.field));
 }
 
-bool VALUES_AT(const ParameterSet& set, std::span<const double> x, PointValues& values) {
+bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& values) {
   values.free.resize(set.free.size());
   values.tied.resize(set.tied.size());
   for (std::size_t j = 0; j < set.free.size(); ++j) {
     const double v = x[j];
     if (!std::isfinite(v)) return false;
-    if (IS_REAL_PARAMETER(set.free[j].name)) {
+    if (is_real_parameter(set.free[j].name)) {
       if (std::fabs(v) > static_cast<double>(FLT_MAX)) return false;
       values.free[j] = to_double(to_real(v));
     } else {
@@ -277,7 +278,7 @@ bool VALUES_AT(const ParameterSet& set, std::span<const double> x, PointValues& 
   return true;
 }
 
-ParameterSet CHECK_PARAMETERS(const FitRequest& request, const RunInputs& inputs) {
+ParameterSet check_parameters(const FitRequest& request, const RunInputs& inputs) {
   return Checker(request, inputs).check();
 }
 

@@ -2,6 +2,7 @@
 // The free and tied parameters of a fit, checked against the run's records: each names a value
 // that the text of fsm.txt holds and that changes the model.
 #include <cstddef>
+#include "errors/command_error.hpp"
 #include <optional>
 #include <span>
 #include <string>
@@ -37,10 +38,10 @@ struct ParameterSet {
 
 // True for the values a model reads as REAL (every parameter but DISC_SHIFT and DISC_SCALE,
 // which are doubles): a trial value reaches the model rounded to REAL.
-bool IS_REAL_PARAMETER(const ParameterName& name);
+bool is_real_parameter(const ParameterName& name);
 
 // The value of a parameter in the inputs (a component field as its text gives it).
-double VALUE_IN_INPUTS(const RunInputs& inputs, const ParameterName& name);
+double value_in_inputs(const RunInputs& inputs, const ParameterName& name);
 
 // The value of every free and tied parameter at a point x of the free parameters, as the model
 // reads it: rounded to REAL for the REAL parameters.
@@ -49,14 +50,14 @@ struct PointValues {
 };
 // False when x holds a value that is not finite, or that lies beyond the REAL range for a REAL
 // parameter (the fitted fsm.txt could not hold it).
-bool VALUES_AT(const ParameterSet& set, std::span<const double> x, PointValues& values);
+bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& values);
 
-// Checks the request against the inputs and resolves the ties. Throws FitInputError naming the
+// Checks the request against the inputs and resolves the ties. Throws CommandError naming the
 // argument: a record number not in fsm.txt; a record that is not applied (kind I, W or S, or
 // after the end of the list); a field without effect for that record; a field that the record's
 // text does not hold, or gives by a repeat; a disc parameter without a disc line; a parameter
 // named twice, or both free and tied; a start value outside the bounds; a cycle of ties; no free
 // parameter.
-ParameterSet CHECK_PARAMETERS(const FitRequest& request, const RunInputs& inputs);
+ParameterSet check_parameters(const FitRequest& request, const RunInputs& inputs);
 
 }  // namespace kest::fit

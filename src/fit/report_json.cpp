@@ -58,7 +58,7 @@ std::string list(const std::vector<T>& items, F each, const char* separator) {
 
 }  // namespace
 
-std::string REPORT_JSON(const FitReport& r) {
+std::string report_json(const FitReport& r) {
   const std::string next = ",\n  ";
   std::string out = "{\n  ";
   out += "\"samples\": " + std::to_string(r.samples) + next;

@@ -29,7 +29,7 @@ std::string shown(double v, int digits) {
 
 }  // namespace
 
-std::string REPORT_TEXT(const FitReport& r) {
+std::string report_text(const FitReport& r) {
   std::string out = "main10-fit report\n\n";
   std::string windows;
   for (const std::string& w : r.windows) windows += (windows.empty() ? "" : ", ") + w;

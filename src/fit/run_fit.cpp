@@ -8,7 +8,7 @@
 #include "engine/fp_faults.hpp"
 #include "fit/covariance.hpp"
 #include "fit/equivalent_width.hpp"
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "fit/fitted_fsm.hpp"
 #include "run_files/fixed_files.hpp"
 
@@ -22,19 +22,19 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 void check_flux_calibration(const RunInputs& in) {
   const FaultWatch watch;
   const PixelConversion check = FLUX_TO_PIXEL(in.header.flux, in.header.continuum.C0);
-  if (check.status != PixelConversion::Status::OK || watch.fault() != FpFault::NONE) {
-    throw FitInputError(std::string(COMPONENT_FILE.name) +
+  if (check.status != PixelConversion::Status::ok || watch.fault() != FpFault::none) {
+    throw input_error(std::string(COMPONENT_FILE.name) +
                         ": main10 stops at its check of the flux calibration (IPF1 = IPF2 or FREF1 = 0)");
   }
 }
 
-// Names where the starting model fails; BUILD_MODEL names the record when the recomposed model
+// Names where the starting model fails; build_model names the record when the recomposed model
 // faults.
 ModelFault starting_fault(const ModelEvaluator& evaluator, const std::vector<double>& x, ModelFault fault) {
-  if (fault.NLINE != 0 || fault.kind != ModelFault::Kind::FP_FAULT) return fault;
+  if (fault.NLINE != 0 || fault.kind != ModelFault::Kind::fp_fault) return fault;
   const std::optional<ModelInputs> model_inputs = evaluator.model_inputs_at(x);
   if (!model_inputs) return fault;
-  const BuiltModel built = BUILD_MODEL(*model_inputs);
+  const BuiltModel built = build_model(*model_inputs);
   for (std::size_t k = 0; k < built.components.size(); ++k) {
     const ComponentOutcome& c = built.components[k];
     if (c.applied()) continue;
@@ -44,7 +44,7 @@ ModelFault starting_fault(const ModelEvaluator& evaluator, const std::vector<dou
     fault.fp = c.fault;
     return fault;
   }
-  if (built.fault != FpFault::NONE) {
+  if (built.fault != FpFault::none) {
     fault.where = "the disc line";
     fault.fp = built.fault;
   }
@@ -56,8 +56,8 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   p.name = name.text();
   p.start = start;
   p.fitted = fitted;
-  p.start_text = FITTED_VALUE_TEXT(name, start);
-  p.fitted_text = FITTED_VALUE_TEXT(name, fitted);
+  p.start_text = fitted_value_text(name, start);
+  p.fitted_text = fitted_value_text(name, fitted);
   p.sigma = sigma;
   return p;
 }
@@ -78,10 +78,10 @@ class ThreadsWhileFitting {
 
 }  // namespace
 
-FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
+FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
                    const ProgressSink& progress) {
-  const ParameterSet set = CHECK_PARAMETERS(request, inputs);
-  const Observations obs = SELECT_OBSERVATIONS(inputs, request.windows, set.free.size());
+  const ParameterSet set = check_parameters(request, inputs);
+  const Observations obs = select_observations(inputs, request.windows, set.free.size());
   check_flux_calibration(inputs);
 
   // The engine spreads each profile's samples over OpenMP's threads: as many as asked, while the
@@ -93,19 +93,19 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
   {
     const PointOutcome first = evaluator.evaluate(start);
     if (!first.model) {
-      throw FitInputError("the starting model fails: " + starting_fault(evaluator, start, first.fault).text());
+      throw input_error("the starting model fails: " + starting_fault(evaluator, start, first.fault).text());
     }
   }
   const DifferenceSteps steps(inputs, set);
-  SolverOutcome solved = SOLVE_LEAST_SQUARES(evaluator, steps, obs, start, request.max_iterations, progress);
-  if (solved.failed) throw FitFailure("the solver failed: " + solved.stop_reason);
+  SolverOutcome solved = solve_least_squares(evaluator, steps, obs, start, request.max_iterations, progress);
+  if (solved.failed) throw work_failure("the solver failed: " + solved.stop_reason);
 
   const PointOutcome final_point = evaluator.evaluate(solved.x);
   if (!final_point.model) {
-    throw FitFailure("the model at the fitted point fails: " + final_point.fault.text());
+    throw work_failure("the model at the fitted point fails: " + final_point.fault.text());
   }
   const PointModel& model = *final_point.model;
-  if (solved.jacobian.empty()) solved.jacobian = JACOBIAN_AT(evaluator, steps, obs, solved.x, model);
+  if (solved.jacobian.empty()) solved.jacobian = jacobian_at(evaluator, steps, obs, solved.x, model);
 
   const std::size_t m = obs.used.size(), n = set.free.size();
   FitReport report;
@@ -127,20 +127,20 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
   report.reduced_chi2 = m > n ? report.chi2 / static_cast<double>(m - n) : NaN;
 
   const Covariance covariance = solved.jacobian.empty()
-                                    ? COVARIANCE_OF({}, m, n, NaN)
-                                    : COVARIANCE_OF(solved.jacobian, m, n, obs.weighted ? 1.0 : report.reduced_chi2);
+                                    ? covariance_of({}, m, n, NaN)
+                                    : covariance_of(solved.jacobian, m, n, obs.weighted ? 1.0 : report.reduced_chi2);
   report.covariance_determined = covariance.determined;
   report.correlation = covariance.correlation;
 
   PointValues fitted;
-  VALUES_AT(set, solved.x, fitted);
+  values_at(set, solved.x, fitted);
   for (std::size_t j = 0; j < n; ++j) {
     const FreeParameter& p = set.free[j];
     ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
     result.bounds = p.bounds;
     if (std::isfinite(p.bounds.LO) || std::isfinite(p.bounds.HI)) {
-      result.bounds_text = (std::isfinite(p.bounds.LO) ? FITTED_VALUE_TEXT(p.name, p.bounds.LO) : "") + ":" +
-                           (std::isfinite(p.bounds.HI) ? FITTED_VALUE_TEXT(p.name, p.bounds.HI) : "");
+      result.bounds_text = (std::isfinite(p.bounds.LO) ? fitted_value_text(p.name, p.bounds.LO) : "") + ":" +
+                           (std::isfinite(p.bounds.HI) ? fitted_value_text(p.name, p.bounds.HI) : "");
     }
     result.at_bound = solved.x[j] == p.bounds.LO || solved.x[j] == p.bounds.HI;
     report.free.push_back(result);
@@ -168,20 +168,20 @@ FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitReque
     result.NLINE = c.NLINE;
     result.KIND = c.settled.KIND.chars[0];
     result.SHAPE = c.settled.SHAPE.chars[0];
-    result.changes_model = CHANGES_MODEL(c.settled.KIND);
+    result.changes_model = changes_model(c.settled.KIND);
     if (model.half_widths[k]) {
       result.half_width = to_double(model.half_widths[k]->HW);
       result.half_width_converged = model.half_widths[k]->converged;
     }
     if (result.changes_model && model.profiles[k]) {
       result.equivalent_width =
-          EQUIVALENT_WIDTH(c.settled, *model.profiles[k], inputs.spectrum.X, *model.CONT);
+          equivalent_width(c.settled, *model.profiles[k], inputs.spectrum.X, *model.CONT);
     }
     report.components.push_back(result);
   }
 
   FitResults results;
-  results.fitted_fsm = FITTED_FSM(fsm, set, fitted);
+  results.fitted_fsm = fitted_fsm_text(fsm, set, fitted);
   results.report = std::move(report);
   return results;
 }

@@ -3,6 +3,7 @@
 // checked as main10 would run it, the least-squares solution, the uncertainties, the report and
 // the bytes of fsm-fit.txt. Reads and writes no file.
 #include <string>
+#include "errors/command_error.hpp"
 #include <string_view>
 
 #include "fit/fit_report.hpp"
@@ -18,10 +19,10 @@ struct FitResults {
 };
 
 // inputs: read with uncertainties (READ_RUN_INPUTS with SpectrumReading::uncertainties);
-// fsm: the bytes of fsm.txt they were read from. Throws FitInputError for bad input (the
+// fsm: the bytes of fsm.txt they were read from. Throws CommandError for bad input (the
 // request, the uncertainties, a starting model at which main10 would end its run) and
-// FitFailure when the solver fails.
-FitResults RUN_FIT(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
+// CommandError when the solver fails.
+FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
                    const ProgressSink& progress = {});
 
 }  // namespace kest::fit

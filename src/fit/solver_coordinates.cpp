@@ -9,7 +9,7 @@ namespace {
 
 // A diagonal element of R below this fraction of the largest marks columns that are dependent
 // at the start: no map is taken then.
-constexpr double DEPENDENT_COLUMNS = 1e-12;
+constexpr double dependent_columns = 1e-12;
 
 using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
@@ -31,7 +31,7 @@ SolverCoordinates::SolverCoordinates(const ParameterSet& set, const std::vector<
   const Eigen::HouseholderQR<Matrix> qr(columns);
   const Matrix R = qr.matrixQR().topRows(u).triangularView<Eigen::Upper>();
   const Eigen::VectorXd diagonal = R.diagonal().cwiseAbs();
-  if (!(diagonal.minCoeff() > DEPENDENT_COLUMNS * diagonal.maxCoeff()) || !R.allFinite()) return;
+  if (!(diagonal.minCoeff() > dependent_columns * diagonal.maxCoeff()) || !R.allFinite()) return;
   const Matrix T = R.triangularView<Eigen::Upper>().solve(Matrix::Identity(u, u));
   if (!T.allFinite()) return;
   T_.assign(T.data(), T.data() + T.size());

@@ -12,17 +12,18 @@
 #include "engine/disc_line.hpp"
 #include "engine/scales.hpp"
 #include "run_files/capacity.hpp"
+#include "record_io/record_context.hpp"
 #include "record_io/statement_items.hpp"
 
 namespace kest {
 
 enum class FileAccess : std::uint8_t {
-  MAIN10,     // OPEN_UNIT: an existing file for reading and writing, a missing one created empty
-  READ_ONLY,  // OPEN_UNIT_EXISTING: an existing plain file, read only
+  main10,     // OPEN_UNIT: an existing file for reading and writing, a missing one created empty
+  read_only,  // open_unit_existing: an existing plain file, read only
 };
 
 // VoigtFtn.txt: a 16-bit value of no effect, then VLO and VHI.
-VoigtLimits READ_VOIGT_LIMITS(FileAccess access);
+VoigtLimits read_voigt_limits(RecordContext& context, FileAccess access);
 
 struct FsmHeader {
   DiscLine disc;  // DISC_MODE always; the table, DISC_SHIFT and DISC_SCALE for modes "1", "2"
@@ -41,12 +42,12 @@ struct FsmHeader {
 // fsm.txt header: title, a value of no effect, DISC_MODE; for disc modes "1" and "2" a record of
 // no effect, the disc-line table from disc-line.dat, DISC_SHIFT and DISC_SCALE and two text
 // lines; then the calibration records and the continuum coefficients. fsm.txt stays open on
-// its unit for the component records. A disc-line count outside 1 to CAPACITY fails with F6100
+// its unit for the component records. A disc-line count outside 1 to capacity fails with F6100
 // before any entry is read.
-FsmHeader READ_FSM_HEADER(FileAccess access);
+FsmHeader read_fsm_header(RecordContext& context, FileAccess access);
 
 // qdqd.txt: QREF1, then QREF2.
-ObservedScale READ_OBSERVED_SCALE(FileAccess access);
+ObservedScale read_observed_scale(RecordContext& context, FileAccess access);
 
 struct Spectrum {
   std::int32_t N_sat = 0;
@@ -56,8 +57,8 @@ struct Spectrum {
   std::vector<REAL> SIGMA;
   std::int32_t records_with_uncertainty = 0;
 
-  // N_sat exceeds CAPACITY: no sample was read, and FDftn.txt is still open on its unit.
-  bool too_long() const { return N_sat > CAPACITY; }
+  // N_sat exceeds capacity: no sample was read, and FDftn.txt is still open on its unit.
+  bool too_long() const { return N_sat > capacity; }
 };
 
 struct SpectrumReading {
@@ -70,6 +71,6 @@ struct SpectrumReading {
 
 // FDftn.txt: N_sat and two INTEGERs of no effect, then N_sat samples of X and Y. Stops after
 // the first record when N_sat exceeds CAPACITY.
-Spectrum READ_SPECTRUM(FileAccess access, const SpectrumReading& reading = {});
+Spectrum read_spectrum(RecordContext& context, FileAccess access, const SpectrumReading& reading = {});
 
 }  // namespace kest

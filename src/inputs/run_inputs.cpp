@@ -11,27 +11,25 @@ ModelInputs RunInputs::model_inputs() const {
   ModelInputs in;
   in.X = spectrum.X;
   in.continuum = header.continuum;
-  in.limits = limits;
   in.disc = header.disc;
-  in.components.reserve(components.applied.size());
-  for (const ResolvedComponent& c : components.applied) in.components.push_back(c.settled);
+  in.components = components.applied;
   return in;
 }
 
-RunInputs READ_RUN_INPUTS(const SpectrumReading& reading) {
+RunInputs read_run_inputs(RecordContext& context, const SpectrumReading& reading) {
   RunInputs in;
-  in.limits = READ_VOIGT_LIMITS(FileAccess::READ_ONLY);
-  in.header = READ_FSM_HEADER(FileAccess::READ_ONLY);
-  in.texts = READ_COMPONENT_TEXTS();
-  CLOSE_UNIT(COMPONENT_FILE.unit);
-  in.components = RESOLVE_COMPONENTS(in.texts, in.limits);
-  in.observed = READ_OBSERVED_SCALE(FileAccess::READ_ONLY);
-  in.spectrum = READ_SPECTRUM(FileAccess::READ_ONLY, reading);
+  in.limits = read_voigt_limits(context, FileAccess::read_only);
+  in.header = read_fsm_header(context, FileAccess::read_only);
+  in.texts = read_component_texts(context);
+  CLOSE_UNIT(context, component_file.unit);
+  in.components = resolve_components(record_texts_of(in.texts), in.limits);
+  in.observed = read_observed_scale(context, FileAccess::read_only);
+  in.spectrum = read_spectrum(context, FileAccess::read_only, reading);
   if (in.spectrum.too_long()) {
-    CLOSE_UNIT(SPECTRUM_FILE.unit);
-    IO_FAILURE("F6100", "READ", SPECTRUM_FILE.name,
-               "N_sat=" + std::to_string(in.spectrum.N_sat) + " is more than the " +
-                   std::to_string(CAPACITY) + " samples main10 takes");
+    CLOSE_UNIT(context, spectrum_file.unit);
+    io_failure("F6100", "READ", context.path_of(spectrum_file.name),
+               "N_sat=" + std::to_string(in.spectrum.N_sat) + " is more than the " + std::to_string(capacity) +
+                   " samples main10 takes");
   }
   return in;
 }

@@ -8,38 +8,40 @@ namespace kest {
 namespace {
 
 template <class WriteRecords>
-void write_report(WriteRecords&& write_records) {
-  OPEN_UNIT(ERROR_REPORT_FILE.unit, ERROR_REPORT_FILE.name);
-  write_records(ERROR_REPORT_FILE.unit);
-  CLOSE_UNIT(ERROR_REPORT_FILE.unit);
+void write_report(RecordContext& context, WriteRecords&& write_records) {
+  OPEN_UNIT(context, error_report_file.unit, error_report_file.name);
+  write_records(error_report_file.unit);
+  CLOSE_UNIT(context, error_report_file.unit);
 }
 
 }  // namespace
 
-void REPORT_ERROR(std::string_view text) {
-  write_report([&](int unit) { WRITE_LIST(unit, {text}); });
+void report_error(RecordContext& context, std::string_view text) {
+  write_report(context, [&](int unit) { WRITE_LIST(context, unit, {text}); });
 }
 
-void REPORT_NO_CONVERGENCE(const Code& SHAPE, std::int32_t steps) {
-  const std::string_view text = SHAPE == "M" ? ROTGAUSS_HALFWIDTH_ERROR : VOIGT_HALFWIDTH_ERROR;
-  write_report([&](int unit) {
-    WRITE_LIST(unit, {text});
-    WRITE_LIST(unit, {"NO converge after ", steps, " iterations"});
+void report_no_convergence(RecordContext& context, Shape shape, std::int32_t steps) {
+  const std::string_view text = shape == Shape::rotation_gauss ? rotgauss_halfwidth_error : voigt_halfwidth_error;
+  write_report(context, [&](int unit) {
+    WRITE_LIST(context, unit, {text});
+    WRITE_LIST(context, unit, {"NO converge after ", steps, " iterations"});
   });
 }
 
-void REPORT_UNKNOWN_SHAPE(const Code& SHAPE, std::int32_t NLINE) {
-  write_report([&](int unit) { WRITE_LIST(unit, {"UNKNOWN SHAPE CODE ", SHAPE, " IN LINE ", NLINE}); });
+void report_unknown_shape(RecordContext& context, const Code& SHAPE, std::int32_t NLINE) {
+  write_report(context,
+               [&](int unit) { WRITE_LIST(context, unit, {"UNKNOWN SHAPE CODE ", SHAPE, " IN LINE ", NLINE}); });
 }
 
-std::int32_t PIXEL_OR_STOP(const PixelConversion& conversion, std::string_view calibration_error) {
+std::int32_t pixel_or_stop(RecordContext& context, const PixelConversion& conversion,
+                           std::string_view calibration_error) {
   switch (conversion.status) {
-    case PixelConversion::Status::OK: break;
-    case PixelConversion::Status::CALIBRATION_ERROR:
-      REPORT_ERROR(calibration_error);
-      ERROR_STOP();
-    case PixelConversion::Status::OUTSIDE_INTEGER_RANGE:
-      MATH_FAILURE(MathFault::INVALID);
+    case PixelConversion::Status::ok: break;
+    case PixelConversion::Status::calibration_error:
+      report_error(context, calibration_error);
+      error_stop(context);
+    case PixelConversion::Status::outside_integer_range:
+      math_failure(FpFault::invalid);
   }
   return conversion.pixel;
 }

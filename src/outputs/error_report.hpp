@@ -4,33 +4,36 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/scales.hpp"
+#include "engine/component_codes.hpp"
 #include "engine/fixed_text.hpp"
+#include "engine/scales.hpp"
+#include "record_io/record_context.hpp"
 
 namespace kest {
 
-inline constexpr std::string_view FLUX_CALIBRATION_ERROR =
+inline constexpr std::string_view flux_calibration_error =
     "ERROR ON TERENNING  pixel INTO flux CLIBRATION ERROR";
-inline constexpr std::string_view WAVELENGTH_CALIBRATION_ERROR =
+inline constexpr std::string_view wavelength_calibration_error =
     "ERROR ON TERENNING WAVE LENGTH INTO pixel  CLIBRATION ERROR";
-inline constexpr std::string_view NEGATIVE_ROTGAUSS_ERROR = "erf-erf<0 ERROR ON CALCULATION";
-inline constexpr std::string_view VOIGT_HALFWIDTH_ERROR =
+inline constexpr std::string_view negative_rotgauss_error = "erf-erf<0 ERROR ON CALCULATION";
+inline constexpr std::string_view voigt_halfwidth_error =
     "Trable on calculating full half width of Voigt, NEWTON-RAPHSON method";
-inline constexpr std::string_view ROTGAUSS_HALFWIDTH_ERROR =
+inline constexpr std::string_view rotgauss_halfwidth_error =
     "Trable on calculating full half width of Rotate-Gauss, NEWTON-RAPHSON method";
 
 // A report of one record: the text alone.
-void REPORT_ERROR(std::string_view text);
+void report_error(RecordContext& context, std::string_view text);
 // A half-width solver's report for a V or M record: its text, then "NO converge after ", the
 // step count and " iterations".
-void REPORT_NO_CONVERGENCE(const Code& SHAPE, std::int32_t steps);
+void report_no_convergence(RecordContext& context, Shape shape, std::int32_t steps);
 // A component whose shape code has no profile: "UNKNOWN SHAPE CODE ", the code, " IN LINE ",
 // the record's count.
-void REPORT_UNKNOWN_SHAPE(const Code& SHAPE, std::int32_t NLINE);
+void report_unknown_shape(RecordContext& context, const Code& SHAPE, std::int32_t NLINE);
 
 // The pixel of a conversion, for a run that goes on only with a valid pixel: a calibration
 // error writes its report (text) and stops the run; a pixel beyond the INTEGER range is an
 // invalid operation.
-std::int32_t PIXEL_OR_STOP(const PixelConversion& conversion, std::string_view calibration_error);
+std::int32_t pixel_or_stop(RecordContext& context, const PixelConversion& conversion,
+                           std::string_view calibration_error);
 
 }  // namespace kest

@@ -11,45 +11,45 @@ namespace {
 // Opens the file (replacing its contents), writes the count record and one record per sample
 // with write_sample(unit, i), i from 0, and closes it.
 template <class WriteSample>
-void write_result_file(const FixedFile& f, const RunResults& r, WriteSample&& write_sample) {
-  OPEN_UNIT(f.unit, f.name);
-  WRITE_LIST(f.unit, {r.N_sat});
+void write_result_file(RecordContext& context, const FixedFile& f, const RunResults& r, WriteSample&& write_sample) {
+  OPEN_UNIT(context, f.unit, f.name);
+  WRITE_LIST(context, f.unit, {r.N_sat});
   for (std::size_t i = 0; i < r.X.size(); ++i) write_sample(f.unit, i);
-  CLOSE_UNIT(f.unit);
+  CLOSE_UNIT(context, f.unit);
 }
 
 REAL difference(REAL a, REAL b) { return to_real(to_double(a) - to_double(b)); }
 
 }  // namespace
 
-void WRITE_RESULT_FILES(const RunResults& r) {
-  write_result_file(CONTINUUM_RESULT, r, [&](int unit, std::size_t i) {
-    WRITE_LIST(unit, {r.CONT[i]});
+void write_result_files(RecordContext& context, const RunResults& r) {
+  write_result_file(context, continuum_result, r, [&](int unit, std::size_t i) {
+    WRITE_LIST(context, unit, {r.CONT[i]});
   });
-  write_result_file(MODEL_RESULT, r, [&](int unit, std::size_t i) {
-    WRITE_LIST(unit, {r.MODEL[i]});
+  write_result_file(context, model_result, r, [&](int unit, std::size_t i) {
+    WRITE_LIST(context, unit, {r.MODEL[i]});
   });
   // Observation minus model, as they stand.
-  write_result_file(COMPARISON_RESULT, r, [&](int unit, std::size_t i) {
-    WRITE_LIST(unit, {r.X[i], r.MODEL[i], r.Y[i], difference(r.Y[i], r.MODEL[i])});
+  write_result_file(context, comparison_result, r, [&](int unit, std::size_t i) {
+    WRITE_LIST(context, unit, {r.X[i], r.MODEL[i], r.Y[i], difference(r.Y[i], r.MODEL[i])});
   });
   // Observation minus model, on the observed intensity scale.
-  write_result_file(OBSERVED_SCALE_RESULT, r, [&](int unit, std::size_t i) {
-    const REAL model_q = MODEL_ON_OBSERVED_SCALE(r.scales, r.MODEL[i]);
-    WRITE_LIST(unit, {r.X[i], model_q, r.Y[i], difference(r.Y[i], model_q)});
+  write_result_file(context, observed_scale_result, r, [&](int unit, std::size_t i) {
+    const REAL model_q = model_on_observed_scale(r.scales, r.MODEL[i]);
+    WRITE_LIST(context, unit, {r.X[i], model_q, r.Y[i], difference(r.Y[i], model_q)});
   });
   // Model minus observation, on the model flux scale.
-  write_result_file(MODEL_SCALE_RESULT, r, [&](int unit, std::size_t i) {
-    const REAL observed_f = OBSERVED_ON_MODEL_SCALE(r.scales, r.Y[i]);
-    WRITE_LIST(unit, {r.X[i], r.MODEL[i], observed_f, difference(r.MODEL[i], observed_f)});
+  write_result_file(context, model_scale_result, r, [&](int unit, std::size_t i) {
+    const REAL observed_f = observed_on_model_scale(r.scales, r.Y[i]);
+    WRITE_LIST(context, unit, {r.X[i], r.MODEL[i], observed_f, difference(r.MODEL[i], observed_f)});
   });
   // Pixels. The conversions run while the record is built: a calibration error stops the run
   // before the record is written.
-  write_result_file(PIXEL_RESULT, r, [&](int unit, std::size_t i) {
-    WRITE_LIST(unit, {PIXEL_OR_STOP(WAVE_TO_PIXEL(r.wavelength, r.X[i]), WAVELENGTH_CALIBRATION_ERROR),
-                      PIXEL_OR_STOP(FLUX_TO_PIXEL(r.flux, r.MODEL[i]), FLUX_CALIBRATION_ERROR),
-                      PIXEL_OR_STOP(FLUX_TO_PIXEL(r.flux, OBSERVED_ON_MODEL_SCALE(r.scales, r.Y[i])),
-                                    FLUX_CALIBRATION_ERROR)});
+  write_result_file(context, pixel_result, r, [&](int unit, std::size_t i) {
+    WRITE_LIST(context, unit, {pixel_or_stop(context, WAVE_TO_PIXEL(r.wavelength, r.X[i]), wavelength_calibration_error),
+                      pixel_or_stop(context, FLUX_TO_PIXEL(r.flux, r.MODEL[i]), flux_calibration_error),
+                      pixel_or_stop(context, FLUX_TO_PIXEL(r.flux, observed_on_model_scale(r.scales, r.Y[i])),
+                                    flux_calibration_error)});
   });
 }
 

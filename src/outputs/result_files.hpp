@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/scales.hpp"
+#include "record_io/record_context.hpp"
 
 namespace kest {
 
@@ -19,6 +20,6 @@ struct RunResults {
 
 // Writes the six files; the pixel conversions of RDF2.txt run while each record is built, so a
 // calibration error stops the run before that record is written.
-void WRITE_RESULT_FILES(const RunResults& r);
+void write_result_files(RecordContext& context, const RunResults& r);
 
 }  // namespace kest

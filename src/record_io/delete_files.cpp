@@ -1,11 +1,12 @@
 // Deleting files by a name whose last part may hold the wildcards "*" and "?".
 #include <dirent.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "record_io/record_io.hpp"
-#include "record_io/record_layer_state.hpp"
+#include "record_io/unit_state.hpp"
 
 namespace kest {
 
@@ -42,14 +43,15 @@ bool delete_if_plain(const char* path, std::string_view entry) {
 
 }  // namespace
 
-std::int32_t DELETE_FILES(std::string_view name) {
-  name = TRIM_BLANKS(name);
+std::int32_t DELETE_FILES(const RecordContext& context, std::string_view file_name) {
+  const std::string path_name = context.path_of(trim_blanks(file_name));
+  const std::string_view name = path_name;
   const std::size_t slash = name.rfind('/');
   const std::string_view folder = slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
   const std::string_view pattern = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  if (pattern.empty() || folder.size() + pattern.size() + 256 >= FILE_NAME_BYTES) return 0;
+  if (pattern.empty() || folder.size() + pattern.size() + 256 >= file_name_bytes) return 0;
 
-  char path[FILE_NAME_BYTES];
+  char path[file_name_bytes];
   folder.copy(path, folder.size());
   auto path_of = [&](std::string_view entry) {
     entry.copy(path + folder.size(), entry.size());
@@ -60,7 +62,7 @@ std::int32_t DELETE_FILES(std::string_view name) {
   if (pattern.find_first_of("*?") == std::string_view::npos) {
     return delete_if_plain(path_of(pattern), pattern) ? 1 : 0;
   }
-  char folder_path[FILE_NAME_BYTES];
+  char folder_path[file_name_bytes];
   folder.copy(folder_path, folder.size());
   folder_path[folder.size()] = '\0';
   DIR* dir = ::opendir(folder.empty() ? "." : folder_path);

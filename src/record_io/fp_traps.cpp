@@ -2,92 +2,85 @@
 // report on standard error and exit status 1.
 #include "record_io/fp_traps.hpp"
 
-#include <csignal>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "record_io/raw_output.hpp"
-#include "record_io/record_layer_state.hpp"
 #include "record_io/run_failure.hpp"
+#include "record_io/unit_state.hpp"
 
 namespace kest {
 
-#ifdef KEST_FP_TRAP_RESUMES
-// Only the fuzz targets' own build of this file (fuzz/CMakeLists.txt) defines KEST_FP_TRAP_RESUMES:
-// there the handler ends by jumping back into the fuzz target that started the run
-// (fuzz/fp_trap_resume.cpp), which must survive the fault. main10 never does.
-[[noreturn]] void RESUME_AFTER_FP_TRAP();
-#endif
-
 namespace {
 
-fenv_t g_environment_before;
-struct sigaction g_handler_before;
+// The scope whose run has the traps on; read by the handler only.
+std::atomic<FpTrapScope*> trapping_scope{nullptr};
 
 // Only system calls from here on: the fault may have struck anywhere.
-void report_math_fault(MathFault fault) {
+void report_math_fault(FpFault fault, RecordContext& context) {
   write_all(STDERR_FILENO, "\r\nrun-time error ");
-  write_all(STDERR_FILENO, MATH_FAULT_CODE(fault));
+  write_all(STDERR_FILENO, math_fault_code(fault));
   write_all(STDERR_FILENO, ": MATH\r\n- ");
-  write_all(STDERR_FILENO, MATH_FAULT_MESSAGE_START);
-  write_all(STDERR_FILENO, MATH_FAULT_NAME(fault));
+  write_all(STDERR_FILENO, math_fault_message_start);
+  write_all(STDERR_FILENO, math_fault_name(fault));
   write_all(STDERR_FILENO, "\r\n");
-  close_units_quietly();
-  end_console_line_quietly();
+  close_units_quietly(context);
+  end_console_line_quietly(context);
 }
 
 void on_floating_point_fault(int, siginfo_t* info, void*) {
-  MathFault fault = MathFault::INVALID;
+  FpFault fault = FpFault::invalid;
   if (info != nullptr) {
-    if (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV) fault = MathFault::DIVIDE_BY_ZERO;
-    if (info->si_code == FPE_FLTOVF) fault = MathFault::OVERFLOW;
+    if (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV) fault = FpFault::divide_by_zero;
+    if (info->si_code == FPE_FLTOVF) fault = FpFault::overflow;
   }
-  report_math_fault(fault);
-#ifdef KEST_FP_TRAP_RESUMES
-  RESUME_AFTER_FP_TRAP();
-#else
+  FpTrapScope* scope = trapping_scope.load();
+  if (scope == nullptr) _exit(1);
+  report_math_fault(fault, scope->context());
+  if (scope->after_report() != nullptr) scope->after_report()();
   _exit(1);
-#endif
 }
-
-}  // namespace
-
-namespace {
 
 struct MathFaultText {
   const char* code;
   const char* name;
 };
 
-MathFaultText text_of(MathFault fault) {
+MathFaultText text_of(FpFault fault) {
   switch (fault) {
-    case MathFault::DIVIDE_BY_ZERO: return {"M6103", "divide by zero"};
-    case MathFault::OVERFLOW: return {"M6104", "overflow"};
-    case MathFault::INVALID: break;
+    case FpFault::divide_by_zero: return {"M6103", "divide by zero"};
+    case FpFault::overflow: return {"M6104", "overflow"};
+    case FpFault::invalid:
+    case FpFault::none: break;
   }
   return {"M6101", "invalid"};
 }
 
 }  // namespace
 
-const char* MATH_FAULT_CODE(MathFault fault) { return text_of(fault).code; }
-const char* MATH_FAULT_NAME(MathFault fault) { return text_of(fault).name; }
+const char* math_fault_code(FpFault fault) { return text_of(fault).code; }
+const char* math_fault_name(FpFault fault) { return text_of(fault).name; }
 
-void ENABLE_FP_TRAPS() {
-  fegetenv(&g_environment_before);
+void math_failure(FpFault fault) { throw math_failure_of(fault); }
+
+FpTrapScope::FpTrapScope(RecordContext& context, AfterReport after_report)
+    : context_(context), after_report_(after_report) {
+  fegetenv(&environment_before_);
+  trapping_scope.store(this);
   struct sigaction action = {};
   action.sa_sigaction = on_floating_point_fault;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGFPE, &action, &g_handler_before);
+  sigaction(SIGFPE, &action, &handler_before_);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
-void DISABLE_FP_TRAPS() {
-  fesetenv(&g_environment_before);
-  sigaction(SIGFPE, &g_handler_before, nullptr);
+FpTrapScope::~FpTrapScope() {
+  fesetenv(&environment_before_);
+  sigaction(SIGFPE, &handler_before_, nullptr);
+  trapping_scope.store(nullptr);
 }
-
-void MATH_FAILURE(MathFault fault) { throw MATH_FAILURE_OF(fault); }
 
 }  // namespace kest

@@ -1,39 +1,54 @@
 #pragma once
-// The floating-point environment of the run: invalid operation, division by zero and overflow
+// The floating-point environment of a run: invalid operation, division by zero and overflow
 // are faults that end the run with a report; underflow and inexact results pass silently.
 #include <cfenv>
 #include <limits>
+#include <signal.h>
 
 #include "engine/fp_faults.hpp"
 
 namespace kest {
 
+class RecordContext;
+
 // A double too large for a REAL becomes an overflow fault when it is stored: IEEE conversion.
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
-enum class MathFault { INVALID, DIVIDE_BY_ZERO, OVERFLOW };
+// The report's code (M6101 invalid, M6103 divide by zero, M6104 overflow) and the fault's name
+// (invalid, divide by zero, overflow); the message line is math_fault_message_start followed by
+// the name. Never FpFault::none.
+const char* math_fault_code(FpFault fault);
+const char* math_fault_name(FpFault fault);
+inline constexpr const char* math_fault_message_start = "floating-point error: ";
 
-// The report's code (M6101, M6103, M6104) and the fault's name (invalid, divide by zero,
-// overflow); the message line is MATH_FAULT_MESSAGE_START followed by the name.
-const char* MATH_FAULT_CODE(MathFault fault);
-const char* MATH_FAULT_NAME(MathFault fault);
-inline constexpr const char* MATH_FAULT_MESSAGE_START = "floating-point error: ";
+// Reports a fault found by a check of the run's own (outside the trap handler): throws its
+// RunFailure.
+[[noreturn]] void math_failure(FpFault fault);
 
-// The report of a fault that the engine handed back as an outcome (never FpFault::NONE).
-constexpr MathFault MATH_FAULT_OF(FpFault fault) {
-  if (fault == FpFault::DIVIDE_BY_ZERO) return MathFault::DIVIDE_BY_ZERO;
-  if (fault == FpFault::OVERFLOW) return MathFault::OVERFLOW;
-  return MathFault::INVALID;
-}
+// The traps of one run, from construction to destruction: the flags are cleared and the three
+// traps enabled, with a handler that reports the fault on standard error, closes the context's
+// units, ends its console line and then calls after_report (by default: ending the process with
+// exit status 1). The environment and handler of before are saved in the scope and restored when
+// it ends. A signal handler finds nothing but process-wide state: the one trapping scope is
+// known to it through a pointer that the scope sets and clears, the only state of the record
+// layer outside a context. One scope at a time per process.
+class FpTrapScope {
+ public:
+  using AfterReport = void (*)();
+  explicit FpTrapScope(RecordContext& context, AfterReport after_report = nullptr);
+  ~FpTrapScope();
+  FpTrapScope(const FpTrapScope&) = delete;
+  FpTrapScope& operator=(const FpTrapScope&) = delete;
 
-// Clears the flags, enables the three traps and installs the handler that reports a fault,
-// closes the open units and ends the process with exit status 1.
-void ENABLE_FP_TRAPS();
-// Restores the environment and handler that were in force before ENABLE_FP_TRAPS.
-void DISABLE_FP_TRAPS();
+  RecordContext& context() const { return context_; }
+  AfterReport after_report() const { return after_report_; }
 
-// Reports a fault found by a check of our own (outside the trap handler): throws its RunFailure.
-[[noreturn]] void MATH_FAILURE(MathFault fault);
+ private:
+  RecordContext& context_;
+  AfterReport after_report_;
+  std::fenv_t environment_before_;
+  struct sigaction handler_before_;
+};
 
 // Holds the traps for code that may legally raise a flag (number parsing, for instance) and
 // checks its results itself. On leaving, the environment of before is restored and the flags

@@ -27,23 +27,23 @@ void InputCursor::attach(int fd, const char* name) {
 
 int InputCursor::next_raw() {
   if (pos_ < filled_) return buffer_[pos_];
-  if (eof_flag_) return END_OF_FILE;
+  if (eof_flag_) return end_of_file;
   buffer_start_ += filled_;
   pos_ = 0;
   filled_ = 0;
   if (pipe_) fail("F6500", "the file is a pipe: it cannot be read to its end");
-  if (!plain_file_ && position() - record_start_ > UNENDING_RECORD_BYTES) {
+  if (!plain_file_ && position() - record_start_ > unending_record_bytes) {
     fail("F6500", "a record of more than 16 MiB in a file that is not a plain file: it does not end");
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_, BUFFER_BYTES);
+    const ssize_t n = ::read(fd_, buffer_, buffer_bytes);
     if (n > 0) {
       filled_ = static_cast<int>(n);
       return buffer_[0];
     }
     if (n == 0) {
       eof_flag_ = true;
-      return END_OF_FILE;
+      return end_of_file;
     }
     if (errno == EINTR) continue;
     char message[160];
@@ -57,14 +57,14 @@ void InputCursor::consume_raw() { ++pos_; }
 
 int InputCursor::peek() {
   const int c = next_raw();
-  if (c == END_OF_FILE) return at_record_start_ ? END_OF_FILE : END_OF_RECORD;
-  if (c == '\n' || c == '\r') return END_OF_RECORD;
+  if (c == end_of_file) return at_record_start_ ? end_of_file : end_of_record;
+  if (c == '\n' || c == '\r') return end_of_record;
   return c;
 }
 
 void InputCursor::advance() {
   int c = next_raw();
-  if (c == END_OF_FILE) {
+  if (c == end_of_file) {
     // The end of a last line without a line feed.
     if (!at_record_start_) {
       at_record_start_ = true;
@@ -74,12 +74,12 @@ void InputCursor::advance() {
   }
   if (c == '\r') {
     // Everything from a carriage return up to and including the next line feed is skipped.
-    while (c != END_OF_FILE && c != '\n') {
+    while (c != end_of_file && c != '\n') {
       consume_raw();
       c = next_raw();
     }
   }
-  if (c == '\n' || c == END_OF_FILE) {
+  if (c == '\n' || c == end_of_file) {
     if (c == '\n') consume_raw();
     at_record_start_ = true;
     ++record_number_;
@@ -93,9 +93,9 @@ void InputCursor::advance() {
 void InputCursor::skip_record() {
   for (;;) {
     const int c = peek();
-    if (c == END_OF_FILE) return;
+    if (c == end_of_file) return;
     advance();
-    if (c == END_OF_RECORD) return;
+    if (c == end_of_record) return;
   }
 }
 
@@ -109,7 +109,7 @@ bool InputCursor::no_unread_byte() {
 void InputCursor::fail(const char* code, std::string_view message) const {
   std::string text = "line " + std::to_string(record_number_) + ": ";
   text.append(message);
-  IO_FAILURE(code, "READ", name_, text);
+  io_failure(code, "READ", name_, text);
 }
 
 }  // namespace kest

@@ -10,21 +10,21 @@ namespace kest {
 
 class InputCursor {
  public:
-  static constexpr int END_OF_RECORD = -2;
-  static constexpr int END_OF_FILE = -1;
-  static constexpr int BUFFER_BYTES = 1024;
+  static constexpr int end_of_record = -2;
+  static constexpr int end_of_file = -1;
+  static constexpr int buffer_bytes = 1024;
   // A record longer than this in a file that is not a plain file (a device such as /dev/zero,
   // which never ends) fails instead of being read for ever: 16 MiB, far beyond any record.
-  static constexpr std::int64_t UNENDING_RECORD_BYTES = std::int64_t{1} << 24;
+  static constexpr std::int64_t unending_record_bytes = std::int64_t{1} << 24;
 
   // Starts reading the open file descriptor fd at its first byte; name is used in reports.
   void attach(int fd, const char* name);
 
-  // The next data byte of the current record (0..255), END_OF_RECORD at the record's end, or
-  // END_OF_FILE when no record is left. Does not move the position.
+  // The next data byte of the current record (0..255), end_of_record at the record's end, or
+  // end_of_file when no record is left. Does not move the position.
   int peek();
-  // Steps past what peek() returned; past END_OF_RECORD means to the next record's first byte.
-  // Does nothing at END_OF_FILE.
+  // Steps past what peek() returned; past end_of_record means to the next record's first byte.
+  // Does nothing at end_of_file.
   void advance();
   // Skips the rest of the current record, its end included: the next statement starts at the
   // beginning of the following record.
@@ -42,12 +42,12 @@ class InputCursor {
   [[noreturn]] void fail(const char* code, std::string_view message) const;
 
  private:
-  int next_raw();      // the byte at the position, refilling the buffer; END_OF_FILE at the end
+  int next_raw();      // the byte at the position, refilling the buffer; end_of_file at the end
   void consume_raw();  // steps one byte past the position
 
   int fd_ = -1;
   const char* name_ = "";
-  unsigned char buffer_[BUFFER_BYTES];
+  unsigned char buffer_[buffer_bytes];
   int filled_ = 0;            // bytes in the buffer
   int pos_ = 0;               // next unread byte in the buffer
   std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]

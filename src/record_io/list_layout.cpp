@@ -9,10 +9,10 @@ namespace kest {
 
 namespace {
 
-constexpr int INTEGER_FIELD = 11;
-constexpr int REAL_FIELD = 15;
+constexpr int integer_field = 11;
+constexpr int real_field = 15;
 
-// One record under assembly: the line-control blank, then at most RECORD_ROOM columns.
+// One record under assembly: the line-control blank, then at most record_room columns.
 class RecordUnderAssembly {
  public:
   explicit RecordUnderAssembly(RecordSink& sink) : sink_(sink) { start(); }
@@ -50,11 +50,11 @@ class RecordUnderAssembly {
   void start() {
     chars_[0] = ' ';
     length_ = 1;
-    room_ = RECORD_ROOM;
+    room_ = record_room;
   }
 
   RecordSink& sink_;
-  char chars_[1 + RECORD_ROOM];
+  char chars_[1 + record_room];
   int length_ = 0;
   int room_ = 0;
 };
@@ -91,23 +91,23 @@ void lay_out_records(std::span<const WriteItem> items, RecordSink& sink) {
   RecordUnderAssembly record(sink);
   bool after_number = false;
   for (const WriteItem& item : items) {
-    char number[REAL_TEXT_MAX];
+    char number[real_text_max];
     switch (item.type) {
       case WriteItem::Type::INTEGER: {
-        const int length = INTEGER_TEXT(item.integer, number);
+        const int length = write_integer_text(item.integer, number);
         lay_out_number(record, std::string_view(number, static_cast<std::size_t>(length)),
-                       INTEGER_FIELD, after_number);
+                       integer_field, after_number);
         after_number = true;
         break;
       }
       case WriteItem::Type::REAL: {
-        const int length = REAL_TEXT(item.real, number);
+        const int length = write_real_text(item.real, number);
         lay_out_number(record, std::string_view(number, static_cast<std::size_t>(length)),
-                       REAL_FIELD, after_number);
+                       real_field, after_number);
         after_number = true;
         break;
       }
-      case WriteItem::Type::TEXT:
+      case WriteItem::Type::text:
         lay_out_text(record, item.text);
         after_number = false;
         break;

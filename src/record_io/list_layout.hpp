@@ -10,7 +10,7 @@
 
 namespace kest {
 
-inline constexpr int RECORD_ROOM = 79;
+inline constexpr int record_room = 79;
 
 // Receives the records of one statement in order. Each record starts with its line-control
 // blank and has no line end.

@@ -9,8 +9,8 @@
 namespace kest {
 namespace {
 
-constexpr int END_OF_RECORD = InputCursor::END_OF_RECORD;
-constexpr int END_OF_FILE = InputCursor::END_OF_FILE;
+constexpr int end_of_record = InputCursor::end_of_record;
+constexpr int end_of_file = InputCursor::end_of_file;
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -21,7 +21,7 @@ bool ends_unquoted_value(int c) { return c < 0 || is_blank(c) || c == ',' || c =
 // What the statement finds next: a value for `count` items in a row, `count` null values, or
 // the slash that ends the statement.
 struct Found {
-  enum class Kind { VALUE, NULLS, SLASH, RECORD_END };
+  enum class Kind { value, nulls, slash, record_end };
   Kind kind;
   std::int64_t count = 1;
 };
@@ -43,13 +43,13 @@ class ValueScanner {
       }
     }
     const int c = in_.peek();
-    if (within_record_ && c < 0) return {Found::Kind::RECORD_END, 0};
-    if (c == END_OF_FILE) in_.fail("F6501", "end of file: a value is missing");
+    if (within_record_ && c < 0) return {Found::Kind::record_end, 0};
+    if (c == end_of_file) in_.fail("F6501", "end of file: a value is missing");
     if (c == ',') {
       in_.advance();
-      return {Found::Kind::NULLS, 1};
+      return {Found::Kind::nulls, 1};
     }
-    if (c == '/') return {Found::Kind::SLASH, 0};
+    if (c == '/') return {Found::Kind::slash, 0};
     separator_pending_ = true;
     return read_value();
   }
@@ -68,7 +68,7 @@ class ValueScanner {
   void pass_blanks() {
     for (;;) {
       const int c = in_.peek();
-      if (!is_blank(c) && (c != END_OF_RECORD || within_record_)) return;
+      if (!is_blank(c) && (c != end_of_record || within_record_)) return;
       in_.advance();
     }
   }
@@ -81,7 +81,7 @@ class ValueScanner {
   }
 
   void keep(int c) {
-    if (size_ < VALUE_CHARS_KEPT) {
+    if (size_ < value_chars_kept) {
       chars_[size_++] = static_cast<char>(c);
     } else {
       longer_than_kept_ = true;
@@ -98,7 +98,7 @@ class ValueScanner {
     start_value();
     if (is_quote(in_.peek())) {
       read_quoted();
-      return {Found::Kind::VALUE, 1};
+      return {Found::Kind::value, 1};
     }
     // Digits followed by an asterisk are a repeat count; the count is followed only as far as
     // it can matter for the failures.
@@ -106,7 +106,7 @@ class ValueScanner {
     std::int64_t count = 0;
     for (;;) {
       const int c = in_.peek();
-      if (ends_unquoted_value(c)) return end_value({Found::Kind::VALUE, 1});
+      if (ends_unquoted_value(c)) return end_value({Found::Kind::value, 1});
       if (c == '*' && digits_only && size_ > 0) {
         in_.advance();
         return read_repeated(count);
@@ -129,14 +129,14 @@ class ValueScanner {
     }
     start_value();
     const int first = in_.peek();
-    if (ends_unquoted_value(first)) return {Found::Kind::NULLS, count};
+    if (ends_unquoted_value(first)) return {Found::Kind::nulls, count};
     if (is_quote(first)) {
       read_quoted();
-      return {Found::Kind::VALUE, count};
+      return {Found::Kind::value, count};
     }
     for (;;) {
       const int c = in_.peek();
-      if (ends_unquoted_value(c)) return end_value({Found::Kind::VALUE, count});
+      if (ends_unquoted_value(c)) return end_value({Found::Kind::value, count});
       if (c == '*') {
         char repeat[24];
         std::snprintf(repeat, sizeof repeat, "%lld*", static_cast<long long>(count));
@@ -156,10 +156,10 @@ class ValueScanner {
     in_.advance();
     for (;;) {
       int c = in_.peek();
-      if (c == END_OF_RECORD) {
+      if (c == end_of_record) {
         in_.advance();
         c = in_.peek();
-        if (c == END_OF_FILE) in_.fail("F6501", "end of file inside a quoted text");
+        if (c == end_of_file) in_.fail("F6501", "end of file inside a quoted text");
         if (c >= 0) in_.advance();
         continue;
       }
@@ -178,15 +178,15 @@ class ValueScanner {
   // Ends the run with a message "'<before><kept characters>*' <what>", the kept characters cut
   // when long: the value up to the asterisk just found.
   [[noreturn]] void fail_showing_kept(const char* code, std::string_view before, const char* what) {
-    const bool cut = size_ > SHOWN_VALUE_CHARS || longer_than_kept_;
+    const bool cut = size_ > shown_value_chars || longer_than_kept_;
     std::string message(1, '\'');
-    message.append(before).append(chars_, size_ > SHOWN_VALUE_CHARS ? SHOWN_VALUE_CHARS : size_);
+    message.append(before).append(chars_, size_ > shown_value_chars ? shown_value_chars : size_);
     message.append(cut ? "...*' " : "*' ").append(what);
     in_.fail(code, message);
   }
 
   InputCursor& in_;
-  char chars_[VALUE_CHARS_KEPT];
+  char chars_[value_chars_kept];
   std::size_t size_ = 0;
   bool quoted_ = false;
   bool longer_than_kept_ = false;
@@ -210,11 +210,11 @@ Handed hand_values(ValueScanner& scanner, InputCursor& in, std::span<const ReadI
   std::size_t next = 0, assigned = 0;
   while (next < items.size()) {
     const Found found = scanner.next();
-    if (found.kind == Found::Kind::SLASH || found.kind == Found::Kind::RECORD_END) break;
+    if (found.kind == Found::Kind::slash || found.kind == Found::Kind::record_end) break;
     const std::size_t left = items.size() - next;
     const std::size_t n =
         static_cast<std::uint64_t>(found.count) < left ? static_cast<std::size_t>(found.count) : left;
-    if (found.kind == Found::Kind::VALUE) {
+    if (found.kind == Found::Kind::value) {
       const ValueText value = scanner.value();
       for (std::size_t k = 0; k < n; ++k) {
         ValueFailure failure;
@@ -234,7 +234,7 @@ std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
                              std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
   for (ValueSpan& span : spans) span = ValueSpan{};
   if (items.empty()) {
-    if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
+    if (in.peek() == end_of_file) in.fail("F6501", "end of file: no record is left to read");
     in.skip_record();
     return 0;
   }
@@ -251,7 +251,7 @@ std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
 }
 
 void read_text80(InputCursor& in, Line80& line) {
-  if (in.peek() == END_OF_FILE) in.fail("F6501", "end of file: no record is left to read");
+  if (in.peek() == end_of_file) in.fail("F6501", "end of file: no record is left to read");
   std::size_t n = 0;
   for (; n < line.chars.size(); ++n) {
     const int c = in.peek();

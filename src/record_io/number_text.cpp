@@ -6,7 +6,7 @@
 
 namespace kest {
 
-int INTEGER_TEXT(std::int32_t value, char* out) {
+int write_integer_text(std::int32_t value, char* out) {
   // The magnitude in unsigned arithmetic, so that -2147483648 needs no special case.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
@@ -29,7 +29,7 @@ using u128 = unsigned __int128;
 // The text of a REAL starts from the first 18 significant digits of its exact decimal value
 // (zeros where the exact value has fewer), held as one whole number below 10^18, and the
 // decimal exponent p, such that the magnitude is 0.d1d2d3... x 10^p.
-constexpr int EXACT_DIGITS = 18;
+constexpr int exact_digits = 18;
 struct LeadingDigits {
   std::uint64_t digits;  // d1 d2 ... d18 as a whole number, 10^17 <= digits < 10^18
   int p;
@@ -41,7 +41,7 @@ constexpr std::array<u128, 39> powers_of_ten() {
   for (std::size_t i = 1; i < power.size(); ++i) power[i] = power[i - 1] * 10u;
   return power;
 }
-constexpr std::array<u128, 39> TEN_TO = powers_of_ten();
+constexpr std::array<u128, 39> ten_to = powers_of_ten();
 
 constexpr std::array<u128, 45> powers_of_five() {
   std::array<u128, 45> power{};
@@ -50,7 +50,7 @@ constexpr std::array<u128, 45> powers_of_five() {
   return power;
 }
 // m x 5^k with m < 2^24 stays below 2^128 for k up to 44.
-constexpr std::array<u128, 45> FIVE_TO = powers_of_five();
+constexpr std::array<u128, 45> five_to = powers_of_five();
 
 // The number of decimal digits of n > 0: from its bit length (log10 2 is about 1233/4096),
 // then one comparison.
@@ -59,8 +59,8 @@ int decimal_digits(u128 n) {
                                  : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
   const int at_most = ((bits - 1) * 1233) >> 12;  // 10^at_most <= 2^(bits-1) <= n
   // 10^39 is beyond 128 bits, and so beyond every n.
-  if (at_most + 1 >= static_cast<int>(TEN_TO.size())) return at_most + 1;
-  return n >= TEN_TO[static_cast<std::size_t>(at_most + 1)] ? at_most + 2 : at_most + 1;
+  if (at_most + 1 >= static_cast<int>(ten_to.size())) return at_most + 1;
+  return n >= ten_to[static_cast<std::size_t>(at_most + 1)] ? at_most + 2 : at_most + 1;
 }
 
 // n / d for a quotient below 2^64: one machine division where the processor has one.
@@ -80,12 +80,12 @@ std::uint64_t divide_to_64_bits(u128 n, std::uint64_t d) {
 LeadingDigits leading_digits_of(u128 n, int point_shift) {
   const int count = decimal_digits(n);
   std::uint64_t digits;
-  if (count <= EXACT_DIGITS) {
-    digits = static_cast<std::uint64_t>(n * TEN_TO[static_cast<std::size_t>(EXACT_DIGITS - count)]);
-  } else if (count - EXACT_DIGITS <= 19) {
-    digits = divide_to_64_bits(n, static_cast<std::uint64_t>(TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]));
+  if (count <= exact_digits) {
+    digits = static_cast<std::uint64_t>(n * ten_to[static_cast<std::size_t>(exact_digits - count)]);
+  } else if (count - exact_digits <= 19) {
+    digits = divide_to_64_bits(n, static_cast<std::uint64_t>(ten_to[static_cast<std::size_t>(count - exact_digits)]));
   } else {
-    digits = static_cast<std::uint64_t>(n / TEN_TO[static_cast<std::size_t>(count - EXACT_DIGITS)]);
+    digits = static_cast<std::uint64_t>(n / ten_to[static_cast<std::size_t>(count - exact_digits)]);
   }
   return {digits, count - point_shift};
 }
@@ -94,7 +94,7 @@ LeadingDigits leading_digits_of(u128 n, int point_shift) {
 // m x 5^k with m < 2^24 and k <= 149, the largest product a REAL needs (below 2^371).
 class LimbNumber {
  public:
-  static constexpr int LIMBS = 12;
+  static constexpr int limbs = 12;
 
   explicit LimbNumber(std::uint32_t value) { limb_[0] = value; used_ = value != 0u ? 1 : 0; }
 
@@ -123,26 +123,26 @@ class LimbNumber {
   bool is_zero() const { return used_ == 0; }
 
  private:
-  std::array<std::uint32_t, LIMBS> limb_{};
+  std::array<std::uint32_t, limbs> limb_{};
   int used_ = 0;
 };
 
 // The leading digits of m x 5^k / 10^k for the tiny REALs whose m x 5^k passes 2^128: all the
 // digits of m x 5^k, nine at a time.
 LeadingDigits leading_digits_of_tiny(std::uint32_t m, int k) {
-  constexpr std::uint32_t FIVE_TO_13 = 1220703125u;
+  constexpr std::uint32_t five_to_13 = 1220703125u;
   LimbNumber n(m);
   int rest_k = k;
-  for (; rest_k >= 13; rest_k -= 13) n.multiply(FIVE_TO_13);
+  for (; rest_k >= 13; rest_k -= 13) n.multiply(five_to_13);
   std::uint32_t rest = 1;
   for (; rest_k > 0; --rest_k) rest *= 5u;
   n.multiply(rest);
 
-  constexpr std::uint32_t CHUNK = 1000000000u;  // nine digits at a time
+  constexpr std::uint32_t chunk_divisor = 1000000000u;  // nine digits at a time
   std::uint8_t reversed[117];
   int count = 0;
   while (!n.is_zero()) {
-    std::uint32_t chunk = n.divide(CHUNK);
+    std::uint32_t chunk = n.divide(chunk_divisor);
     for (int i = 0; i < 9; ++i) {
       reversed[count++] = static_cast<std::uint8_t>(chunk % 10u);
       chunk /= 10u;
@@ -150,7 +150,7 @@ LeadingDigits leading_digits_of_tiny(std::uint32_t m, int k) {
   }
   while (count > 1 && reversed[count - 1] == 0u) --count;  // leading zeros of the top chunk
   std::uint64_t digits = 0;
-  for (int i = 0; i < EXACT_DIGITS; ++i) {
+  for (int i = 0; i < exact_digits; ++i) {
     digits = digits * 10u + (i < count ? reversed[count - 1 - i] : 0u);
   }
   return {digits, count - k};
@@ -165,8 +165,8 @@ LeadingDigits exact_leading_digits(std::uint32_t m, int e) {
   // A whole number below 2^128 (the largest REAL is below 2^128), or m / 2^k = m x 5^k / 10^k.
   if (e >= 0) return leading_digits_of(u128{m} << e, 0);
   const int k = -e;
-  if (k < static_cast<int>(FIVE_TO.size())) {
-    return leading_digits_of(u128{m} * FIVE_TO[static_cast<std::size_t>(k)], k);
+  if (k < static_cast<int>(five_to.size())) {
+    return leading_digits_of(u128{m} * five_to[static_cast<std::size_t>(k)], k);
   }
   return leading_digits_of_tiny(m, k);
 }
@@ -176,13 +176,13 @@ std::uint64_t drop_one_digit_rounding(std::uint64_t digits) {
   return digits / 10u + (digits % 10u >= 5u ? 1u : 0u);
 }
 
-constexpr std::uint64_t TEN_TO_7 = 10000000u;
-constexpr std::uint64_t TEN_TO_9 = 1000000000u;
-constexpr std::uint64_t TEN_TO_17 = 100000000000000000u;
+constexpr std::uint64_t ten_to_7 = 10000000u;
+constexpr std::uint64_t ten_to_9 = 1000000000u;
+constexpr std::uint64_t ten_to_17 = 100000000000000000u;
 
 }  // namespace
 
-int REAL_TEXT(float value, char* out) {
+int write_real_text(float value, char* out) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0u;
   const std::uint32_t biased_exponent = (bits >> 23) & 0xffu;
@@ -201,7 +201,7 @@ int REAL_TEXT(float value, char* out) {
   const int e = biased_exponent == 0u ? -149 : static_cast<int>(biased_exponent) - 150;
 
   // The seven significant digits as a whole number (0 for zero), and the exponent p.
-  constexpr int SIGNIFICANT = 7;
+  constexpr int significant = 7;
   std::uint64_t seven = 0;
   int p = 0;
   bool fixed_form = false;
@@ -211,14 +211,14 @@ int REAL_TEXT(float value, char* out) {
     // 18 digits to 17 by the 18th; a carry into an eighteenth digit raises p, which is taken
     // after this step.
     std::uint64_t seventeen = drop_one_digit_rounding(lead.digits);
-    if (seventeen == TEN_TO_17) {
+    if (seventeen == ten_to_17) {
       seventeen /= 10u;
       ++p;
     }
     fixed_form = p >= 1 && p <= 7;
     // 17 digits to 7 by the 8th alone; a carry out of the first digit raises p, the form stays.
-    seven = drop_one_digit_rounding(seventeen / TEN_TO_9);
-    if (seven == TEN_TO_7) {
+    seven = drop_one_digit_rounding(seventeen / ten_to_9);
+    if (seven == ten_to_7) {
       seven /= 10u;
       ++p;
     }
@@ -226,14 +226,14 @@ int REAL_TEXT(float value, char* out) {
   }
 
   // The seven digits, most significant first.
-  char digit[SIGNIFICANT];
-  for (int i = SIGNIFICANT - 1; i >= 0; --i) {
+  char digit[significant];
+  for (int i = significant - 1; i >= 0; --i) {
     digit[i] = static_cast<char>('0' + seven % 10u);
     seven /= 10u;
   }
-  constexpr int AFTER_POINT = 6;
+  constexpr int after_point = 6;
   // Digit at a position counted from the first significant one; "0" beyond the seventh.
-  auto put_digit = [&](int position) { out[length++] = position < SIGNIFICANT ? digit[position] : '0'; };
+  auto put_digit = [&](int position) { out[length++] = position < significant ? digit[position] : '0'; };
 
   if (fixed_form) {
     // p stays at most 7 here: a carry into an eighth digit before the point would need a
@@ -243,13 +243,13 @@ int REAL_TEXT(float value, char* out) {
     int position = 0;
     for (; position < p; ++position) put_digit(position);
     out[length++] = '.';
-    for (int i = 0; i < AFTER_POINT; ++i) put_digit(position++);
+    for (int i = 0; i < after_point; ++i) put_digit(position++);
     return length;
   }
 
   put_digit(0);
   out[length++] = '.';
-  for (int position = 1; position <= AFTER_POINT; ++position) put_digit(position);
+  for (int position = 1; position <= after_point; ++position) put_digit(position);
   const int exponent = m != 0u ? p - 1 : 0;
   out[length++] = 'E';
   out[length++] = exponent < 0 ? '-' : '+';

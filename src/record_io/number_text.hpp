@@ -4,15 +4,15 @@
 
 namespace kest {
 
-inline constexpr int INTEGER_TEXT_MAX = 11;
-inline constexpr int REAL_TEXT_MAX = 15;
+inline constexpr int integer_text_max = 11;
+inline constexpr int real_text_max = 15;
 
 // Decimal digits without leading zeros, a minus sign for negative values. Writes at most
 // 11 characters to out (no terminating zero) and returns their number.
-int INTEGER_TEXT(std::int32_t value, char* out);
+int write_integer_text(std::int32_t value, char* out);
 
 // The text of a REAL: 7 significant digits, fixed form for magnitudes from 1 up to 10^7,
 // exponent form otherwise. Writes at most 15 characters to out and returns their number.
-int REAL_TEXT(float value, char* out);
+int write_real_text(float value, char* out);
 
 }  // namespace kest

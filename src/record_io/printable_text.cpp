@@ -24,8 +24,8 @@ std::string escape(std::string_view text, bool escape_backslash) {
 
 }  // namespace
 
-std::string PRINTABLE(std::string_view text) { return escape(text, true); }
+std::string printable(std::string_view text) { return escape(text, true); }
 
-std::string PRINTABLE_LINE(std::string_view text) { return escape(text, false); }
+std::string printable_line(std::string_view text) { return escape(text, false); }
 
 }  // namespace kest

@@ -13,7 +13,7 @@ namespace kest {
 namespace {
 
 // A double's 17 significant digits always name it exactly, and every REAL is a double.
-constexpr int EXACT_DIGITS = 17;
+constexpr int exact_digits = 17;
 
 template <class T>
 bool reads_back(const std::string& text, T value) {
@@ -50,16 +50,16 @@ std::string value_text(T value) {
   if (reads_back(text, value)) return text;
   // The shortest text for a direct conversion can round twice on main10's way; one more digit
   // at a time, up to the digits that name the value exactly.
-  for (int digits = significant_digits(text) + 1; digits <= EXACT_DIGITS; ++digits) {
+  for (int digits = significant_digits(text) + 1; digits <= exact_digits; ++digits) {
     text = with_digits(static_cast<double>(value), digits);
     if (reads_back(text, value)) return text;
   }
-  throw std::logic_error("no text reads back as " + with_digits(static_cast<double>(value), EXACT_DIGITS));
+  throw std::logic_error("no text reads back as " + with_digits(static_cast<double>(value), exact_digits));
 }
 
 }  // namespace
 
-std::string READ_BACK_TEXT(float value) { return value_text(value); }
-std::string READ_BACK_TEXT(double value) { return value_text(value); }
+std::string read_back_text(float value) { return value_text(value); }
+std::string read_back_text(double value) { return value_text(value); }
 
 }  // namespace kest

@@ -9,7 +9,7 @@
 namespace kest {
 
 // value must be finite.
-std::string READ_BACK_TEXT(float value);
-std::string READ_BACK_TEXT(double value);
+std::string read_back_text(float value);
+std::string read_back_text(double value);
 
 }  // namespace kest

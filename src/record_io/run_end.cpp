@@ -4,46 +4,41 @@
 
 #include "record_io/raw_output.hpp"
 #include "record_io/record_io.hpp"
-#include "record_io/record_layer_state.hpp"
+#include "record_io/unit_state.hpp"
 
 namespace kest {
 
-void START_RECORD_LAYER() {
-  close_units_quietly();
-  record_layer().console = ConsoleState{};
-}
-
-void end_console_line_quietly() {
-  ConsoleState& console = record_layer().console;
-  if (console.line_open) write_all(STDOUT_FILENO, "\r\n");
+void end_console_line_quietly(RecordContext& context) {
+  ConsoleState& console = context.console();
+  if (console.line_open) write_all(context.console_fd(), "\r\n");
   console.line_open = false;
 }
 
 namespace {
 
-[[noreturn]] void stop_with_status(int exit_status) {
-  end_console_line_quietly();
-  write_all(STDOUT_FILENO, "Stop - Program terminated.\r\n");
-  close_all_units();
-  if (record_layer().console.any_record_shown) write_all(STDOUT_FILENO, "\r\n");
+[[noreturn]] void stop_with_status(RecordContext& context, int exit_status) {
+  end_console_line_quietly(context);
+  write_all(context.console_fd(), "Stop - Program terminated.\r\n");
+  close_all_units(context);
+  if (context.console().any_record_shown) write_all(context.console_fd(), "\r\n");
   throw RunEnded{exit_status};
 }
 
 }  // namespace
 
-void STOP_RUN() { stop_with_status(0); }
+void STOP_RUN(RecordContext& context) { stop_with_status(context, 0); }
 
-void ERROR_STOP() { stop_with_status(1); }
+void error_stop(RecordContext& context) { stop_with_status(context, 1); }
 
-void IO_FAILURE(const char* code, const char* statement, std::string_view file_name,
+void io_failure(const char* code, const char* statement, std::string_view file_name,
                 std::string_view message) {
-  throw IO_FAILURE_OF(code, statement, file_name, message);
+  throw io_failure_of(code, statement, file_name, message);
 }
 
-int END_RUN_WITH_FAILURE(const RunFailure& failure) {
-  write_all(STDERR_FILENO, FAILURE_REPORT(failure));
-  close_units_quietly();
-  end_console_line_quietly();
+int end_run_with_failure(RecordContext& context, const RunFailure& failure) {
+  write_all(STDERR_FILENO, failure_report(failure));
+  close_units_quietly(context);
+  end_console_line_quietly(context);
   return 1;
 }
 

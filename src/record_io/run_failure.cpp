@@ -4,28 +4,27 @@
 
 namespace kest {
 
-RunFailure IO_FAILURE_OF(const char* code, const char* statement, std::string_view file_name,
+RunFailure io_failure_of(const char* code, const char* statement, std::string_view file_name,
                          std::string_view message) {
   return {code, statement, std::string(file_name), std::string(message)};
 }
 
-RunFailure MATH_FAILURE_OF(MathFault fault) {
-  return {MATH_FAULT_CODE(fault), "MATH", "",
-          std::string(MATH_FAULT_MESSAGE_START) + MATH_FAULT_NAME(fault)};
+RunFailure math_failure_of(FpFault fault) {
+  return {math_fault_code(fault), "MATH", "", std::string(math_fault_message_start) + math_fault_name(fault)};
 }
 
-std::string FAILURE_REPORT(const RunFailure& failure) {
+std::string failure_report(const RunFailure& failure) {
   std::string report("\r\nrun-time error ");
   report.append(failure.code).append(": ").append(failure.statement);
-  if (!failure.is_math()) report.append("(").append(PRINTABLE(failure.file_name)).append(")");
-  report.append("\r\n- ").append(PRINTABLE(failure.message)).append("\r\n");
+  if (!failure.is_math()) report.append("(").append(printable(failure.file_name)).append(")");
+  report.append("\r\n- ").append(printable(failure.message)).append("\r\n");
   return report;
 }
 
-std::string FAILURE_LINE(const RunFailure& failure) {
+std::string failure_line(const RunFailure& failure) {
   std::string line;
-  if (!failure.is_math()) line.append(PRINTABLE(failure.file_name)).append(": ");
-  line.append(PRINTABLE(failure.message)).append(" (run-time error ").append(failure.code);
+  if (!failure.is_math()) line.append(printable(failure.file_name)).append(": ");
+  line.append(printable(failure.message)).append(" (run-time error ").append(failure.code);
   return line.append(")");
 }
 

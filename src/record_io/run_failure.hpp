@@ -18,17 +18,17 @@ struct RunFailure {
 };
 
 // The failure of an input or output statement on a file (or "unit n").
-RunFailure IO_FAILURE_OF(const char* code, const char* statement, std::string_view file_name,
+RunFailure io_failure_of(const char* code, const char* statement, std::string_view file_name,
                          std::string_view message);
 // The failure for a floating-point fault: M6101 invalid, M6103 divide by zero, M6104 overflow.
-RunFailure MATH_FAILURE_OF(MathFault fault);
+RunFailure math_failure_of(FpFault fault);
 
 // The bytes of the failure report on standard error: CR LF, "run-time error F6501:
 // READ(fsm.txt)" (or "run-time error M6101: MATH"), CR LF, "- " and the message, CR LF. Bytes of
 // the message outside printable ASCII are shown as escapes.
-std::string FAILURE_REPORT(const RunFailure& failure);
+std::string failure_report(const RunFailure& failure);
 // The same failure as one printable line for a companion command:
 // "fsm.txt: line 9: 'x' is not a REAL value (run-time error F6103)".
-std::string FAILURE_LINE(const RunFailure& failure);
+std::string failure_line(const RunFailure& failure);
 
 }  // namespace kest

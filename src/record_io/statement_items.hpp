@@ -10,17 +10,17 @@
 namespace kest {
 
 struct ReadItem {
-  enum class Type : std::uint8_t { INTEGER, INTEGER16, REAL, DOUBLE, TEXT };
+  enum class Type : std::uint8_t { INTEGER, integer16, REAL, double_precision, text };
   Type type;
   void* target;
   std::size_t length = 0;  // text items: the fixed length of the variable
 
   ReadItem(std::int32_t& v) : type(Type::INTEGER), target(&v) {}
-  ReadItem(std::int16_t& v) : type(Type::INTEGER16), target(&v) {}
+  ReadItem(std::int16_t& v) : type(Type::integer16), target(&v) {}
   ReadItem(float& v) : type(Type::REAL), target(&v) {}
-  ReadItem(double& v) : type(Type::DOUBLE), target(&v) {}
+  ReadItem(double& v) : type(Type::double_precision), target(&v) {}
   template <std::size_t N>
-  ReadItem(Text<N>& t) : type(Type::TEXT), target(t.chars.data()), length(N) {}
+  ReadItem(Text<N>& t) : type(Type::text), target(t.chars.data()), length(N) {}
 };
 
 // Where the value that an item received stands in its file: the byte offset of its first
@@ -35,7 +35,7 @@ struct ValueSpan {
 };
 
 struct WriteItem {
-  enum class Type : std::uint8_t { INTEGER, REAL, TEXT };
+  enum class Type : std::uint8_t { INTEGER, REAL, text };
   Type type;
   std::int32_t integer = 0;
   float real = 0.0f;
@@ -43,10 +43,10 @@ struct WriteItem {
 
   WriteItem(std::int32_t v) : type(Type::INTEGER), integer(v) {}
   WriteItem(float v) : type(Type::REAL), real(v) {}
-  WriteItem(std::string_view t) : type(Type::TEXT), text(t) {}
-  WriteItem(const char* t) : type(Type::TEXT), text(t) {}
+  WriteItem(std::string_view t) : type(Type::text), text(t) {}
+  WriteItem(const char* t) : type(Type::text), text(t) {}
   template <std::size_t N>
-  WriteItem(const Text<N>& t) : type(Type::TEXT), text(t.view()) {}
+  WriteItem(const Text<N>& t) : type(Type::text), text(t.view()) {}
   // Values are written as REAL or INTEGER only; a double must be rounded to REAL by its writer.
   WriteItem(double) = delete;
   WriteItem(std::int64_t) = delete;

@@ -1,5 +1,7 @@
 // Units: connecting files to unit numbers, reading and writing statements on them.
 #include <cerrno>
+#include <memory>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -11,13 +13,19 @@
 #include "record_io/list_reader.hpp"
 #include "record_io/raw_output.hpp"
 #include "record_io/record_io.hpp"
-#include "record_io/record_layer_state.hpp"
+#include "record_io/unit_state.hpp"
 
 namespace kest {
 
-RecordLayerState& record_layer() {
-  static RecordLayerState state;
-  return state;
+RecordContext::RecordContext(std::string folder, int console_fd)
+    : folder_(std::move(folder)), console_fd_(console_fd) {}
+
+RecordContext::~RecordContext() { close_units_quietly(*this); }
+
+Unit& RecordContext::unit(int number) {
+  std::unique_ptr<Unit>& u = units_[static_cast<std::size_t>(number)];
+  if (!u) u = std::make_unique<Unit>();
+  return *u;
 }
 
 namespace {
@@ -51,7 +59,7 @@ OpenFailure open_failure_for(int error) {
   const OpenFailure f = open_failure_for(error);
   char message[256];
   std::snprintf(message, sizeof message, "%s (%s)", f.reason, std::strerror(error));
-  IO_FAILURE(f.code, "OPEN", name, message);
+  io_failure(f.code, "OPEN", name, message);
 }
 
 [[noreturn]] void fail_write(const Unit& u, int error) {
@@ -65,21 +73,21 @@ OpenFailure open_failure_for(int error) {
                 : full    ? "the file cannot be written: the disk is full"
                           : "the file cannot be written",
                 std::strerror(error));
-  IO_FAILURE(code, "WRITE", u.name, message);
+  io_failure(code, "WRITE", u.name, message);
 }
 
 // A statement on a unit number that is out of range or not connected: a program error.
 [[noreturn]] void fail_unit(int unit, const char* statement, const char* why) {
   char name[32];
   std::snprintf(name, sizeof name, "unit %d", unit);
-  IO_FAILURE("F6404", statement, name, why);
+  io_failure("F6404", statement, name, why);
 }
 
-Unit& connected_unit(int unit, const char* statement) {
-  if (unit < 0 || unit > MAX_UNIT || !record_layer().units[unit].connected) {
+Unit& connected_unit(RecordContext& context, int unit, const char* statement) {
+  if (unit < 0 || unit > max_unit || context.unit_if_made(unit) == nullptr || !context.unit(unit).connected) {
     fail_unit(unit, statement, "the unit is not connected to a file");
   }
-  return record_layer().units[unit];
+  return context.unit(unit);
 }
 
 void flush_output(Unit& u) {
@@ -121,8 +129,9 @@ class UnitSink final : public RecordSink {
 // an open line with CR LF; the rest of the record is shown and its line left open.
 class ConsoleSink final : public RecordSink {
  public:
+  explicit ConsoleSink(RecordContext& context) : context_(context) {}
   void record(std::string_view text) override {
-    ConsoleState& console = record_layer().console;
+    ConsoleState& console = context_.console();
     if (console.line_open) add("\r\n");
     if (!text.empty()) add(text.substr(1));
     console.line_open = true;
@@ -133,20 +142,22 @@ class ConsoleSink final : public RecordSink {
  private:
   void add(std::string_view bytes) { bytes_.append(bytes, [&] { flush(); }); }
   void flush() {
-    write_all(STDOUT_FILENO, bytes_.pending());
+    write_all(context_.console_fd(), bytes_.pending());
     bytes_.clear();
   }
+  RecordContext& context_;
   OutputBuffer<512> bytes_;
 };
 
-// Disconnects the unit from any earlier file and takes the name, without its blanks.
-Unit& unit_for_opening(int unit, std::string_view file_name) {
-  const std::string_view name = TRIM_BLANKS(file_name);
-  if (unit < 0 || unit > MAX_UNIT) fail_unit(unit, "OPEN", "the unit number is out of range");
-  if (record_layer().units[unit].connected) CLOSE_UNIT(unit);
-  Unit& u = record_layer().units[unit];
-  if (name.empty() || name.size() >= FILE_NAME_BYTES || name.find('\0') != std::string_view::npos) {
-    IO_FAILURE("F6412", "OPEN", name, "the name is not a valid file name");
+// Disconnects the unit from any earlier file and takes the name in the context's folder,
+// without its blanks.
+Unit& unit_for_opening(RecordContext& context, int unit, std::string_view file_name) {
+  const std::string name = context.path_of(trim_blanks(file_name));
+  if (unit < 0 || unit > max_unit) fail_unit(unit, "OPEN", "the unit number is out of range");
+  Unit& u = context.unit(unit);
+  if (u.connected) CLOSE_UNIT(context, unit);
+  if (trim_blanks(file_name).empty() || name.size() >= file_name_bytes || name.find('\0') != std::string::npos) {
+    io_failure("F6412", "OPEN", name, "the name is not a valid file name");
   }
   std::memcpy(u.name, name.data(), name.size());
   u.name[name.size()] = '\0';
@@ -165,8 +176,8 @@ void connect(Unit& u, int fd, bool created, bool read_only) {
 
 }  // namespace
 
-void OPEN_UNIT(int unit, std::string_view file_name) {
-  Unit& u = unit_for_opening(unit, file_name);
+void OPEN_UNIT(RecordContext& context, int unit, std::string_view file_name) {
+  Unit& u = unit_for_opening(context, unit, file_name);
   const std::string_view name = u.name;
 
   bool created = false;
@@ -188,69 +199,73 @@ void OPEN_UNIT(int unit, std::string_view file_name) {
   connect(u, fd, created, false);
 }
 
-void OPEN_UNIT_EXISTING(int unit, std::string_view file_name) {
-  Unit& u = unit_for_opening(unit, file_name);
+void open_unit_existing(RecordContext& context, int unit, std::string_view file_name) {
+  Unit& u = unit_for_opening(context, unit, file_name);
   const std::string_view name = u.name;
   const int fd = ::open(u.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) IO_FAILURE("F6416", "OPEN", name, "no such file");
+    if (errno == ENOENT) io_failure("F6416", "OPEN", name, "no such file");
     fail_open(name, errno);
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    IO_FAILURE("F6412", "OPEN", name, "not a plain file");
+    io_failure("F6412", "OPEN", name, "not a plain file");
   }
   connect(u, fd, false, true);
 }
 
-void CLOSE_UNIT(int unit) {
-  if (unit < 0 || unit > MAX_UNIT) return;
-  Unit& u = record_layer().units[unit];
+void CLOSE_UNIT(RecordContext& context, int unit) {
+  if (unit < 0 || unit > max_unit || context.unit_if_made(unit) == nullptr) return;
+  Unit& u = context.unit(unit);
   if (!u.connected) return;
   flush_output(u);
   u.connected = false;
   if (::close(u.fd) != 0 && errno != EINTR) {
     char message[160];
     std::snprintf(message, sizeof message, "the file cannot be closed (%s)", std::strerror(errno));
-    IO_FAILURE("F6425", "CLOSE", u.name, message);
+    io_failure("F6425", "CLOSE", u.name, message);
   }
 }
 
-bool AT_END(int unit) { return connected_unit(unit, "EOF").input.no_unread_byte(); }
+bool AT_END(RecordContext& context, int unit) { return connected_unit(context, unit, "EOF").input.no_unread_byte(); }
 
-void READ_LIST(int unit, std::initializer_list<ReadItem> items) {
-  read_list_items(connected_unit(unit, "READ").input, std::span(items.begin(), items.size()));
+void READ_LIST(RecordContext& context, int unit, std::initializer_list<ReadItem> items) {
+  read_list_items(connected_unit(context, unit, "READ").input, std::span(items.begin(), items.size()));
 }
 
-std::int32_t READ_LIST_WITH_SPANS(int unit, std::span<const ReadItem> items,
+std::int32_t read_list_with_spans(RecordContext& context, int unit, std::span<const ReadItem> items,
                                   std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
-  return read_list_items(connected_unit(unit, "READ").input, items, spans, tail);
+  return read_list_items(connected_unit(context, unit, "READ").input, items, spans, tail);
 }
 
-void READ_TEXT80(int unit, Line80& line) { read_text80(connected_unit(unit, "READ").input, line); }
-
-void WRITE_LIST(int unit, std::initializer_list<WriteItem> items) {
-  WRITE_LIST(unit, std::span<const WriteItem>(items.begin(), items.size()));
+void READ_TEXT80(RecordContext& context, int unit, Line80& line) {
+  read_text80(connected_unit(context, unit, "READ").input, line);
 }
 
-void WRITE_LIST(int unit, std::span<const WriteItem> list) {
-  if (unit == CONSOLE) {
-    ConsoleSink sink;
+void WRITE_LIST(RecordContext& context, int unit, std::initializer_list<WriteItem> items) {
+  WRITE_LIST(context, unit, std::span<const WriteItem>(items.begin(), items.size()));
+}
+
+void WRITE_LIST(RecordContext& context, int unit, std::span<const WriteItem> list) {
+  if (unit == console_unit) {
+    ConsoleSink sink(context);
     lay_out_records(list, sink);
     sink.finish();
     return;
   }
-  Unit& u = connected_unit(unit, "WRITE");
+  Unit& u = connected_unit(context, unit, "WRITE");
   if (u.read_only) fail_write(u, EBADF);
   if (!u.writing) start_writing(u);
   UnitSink sink(u);
   lay_out_records(list, sink);
 }
 
-void close_units_quietly() {
-  for (Unit& u : record_layer().units) {
-    if (!u.connected) continue;
+void close_units_quietly(RecordContext& context) {
+  for (int number = 0; number <= max_unit; ++number) {
+    Unit* made = context.unit_if_made(number);
+    if (made == nullptr || !made->connected) continue;
+    Unit& u = *made;
     write_all(u.fd, u.output.pending());
     u.output.clear();
     ::close(u.fd);
@@ -258,8 +273,8 @@ void close_units_quietly() {
   }
 }
 
-void close_all_units() {
-  for (int unit = 0; unit <= MAX_UNIT; ++unit) CLOSE_UNIT(unit);
+void close_all_units(RecordContext& context) {
+  for (int unit = 0; unit <= max_unit; ++unit) CLOSE_UNIT(context, unit);
 }
 
 }  // namespace kest

@@ -17,16 +17,16 @@ namespace {
 const char* type_name(ReadItem::Type type) {
   switch (type) {
     case ReadItem::Type::INTEGER: return "an INTEGER";
-    case ReadItem::Type::INTEGER16: return "a 16-bit INTEGER";
+    case ReadItem::Type::integer16: return "a 16-bit INTEGER";
     case ReadItem::Type::REAL: return "a REAL";
-    case ReadItem::Type::DOUBLE: return "a double";
-    case ReadItem::Type::TEXT: return "a text";
+    case ReadItem::Type::double_precision: return "a double";
+    case ReadItem::Type::text: return "a text";
   }
   return "an unknown";
 }
 
 bool is_integer_type(ReadItem::Type type) {
-  return type == ReadItem::Type::INTEGER || type == ReadItem::Type::INTEGER16;
+  return type == ReadItem::Type::INTEGER || type == ReadItem::Type::integer16;
 }
 
 // Fills the failure: the code and "'<value>' <what>", the value cut when long (its bytes as they
@@ -35,9 +35,9 @@ bool is_integer_type(ReadItem::Type type) {
 __attribute__((format(printf, 4, 5))) bool fail(ValueFailure& failure, const char* code,
                                                 std::string_view value, const char* what_format, ...) {
   failure.code = code;
-  const bool cut = value.size() > SHOWN_VALUE_CHARS;
+  const bool cut = value.size() > shown_value_chars;
   failure.message.assign(1, '\'');
-  failure.message.append(value.substr(0, SHOWN_VALUE_CHARS)).append(cut ? "...' " : "' ");
+  failure.message.append(value.substr(0, shown_value_chars)).append(cut ? "...' " : "' ");
   char what[160];
   va_list args;
   va_start(args, what_format);
@@ -88,14 +88,14 @@ bool convert_integer(std::string_view s, std::int64_t lowest, std::int64_t highe
   if (i == s.size()) return fail(failure, "F6101", s, "is not %s value", type_name(type));
 
   // The magnitude is followed only up to just beyond the widest range, so it cannot overflow.
-  constexpr std::uint64_t BEYOND_ANY_RANGE = std::uint64_t{1} << 32;
+  constexpr std::uint64_t beyond_any_range = std::uint64_t{1} << 32;
   std::uint64_t magnitude = 0;
   for (; i < s.size(); ++i) {
     const int d = digit_value(s[i]);
     if (d >= base) return fail(failure, "F6101", s, "is not %s value", type_name(type));
-    if (magnitude < BEYOND_ANY_RANGE) magnitude = magnitude * static_cast<std::uint64_t>(base) + d;
+    if (magnitude < beyond_any_range) magnitude = magnitude * static_cast<std::uint64_t>(base) + d;
   }
-  if (magnitude >= BEYOND_ANY_RANGE) {
+  if (magnitude >= beyond_any_range) {
     return fail(failure, "F6100", s, "is outside the range of %s", type_name(type));
   }
   const std::int64_t value =
@@ -180,8 +180,8 @@ bool nearest_double(const char* normalised, double& value) {
 }
 
 bool convert_real(std::string_view s, ReadItem::Type type, double& result, ValueFailure& failure) {
-  char normalised[VALUE_CHARS_KEPT + 3];
-  if (s.size() > VALUE_CHARS_KEPT || !normalise_real(s, normalised)) {
+  char normalised[value_chars_kept + 3];
+  if (s.size() > value_chars_kept || !normalise_real(s, normalised)) {
     return fail(failure, "F6103", s, "is not %s value", type_name(type));
   }
   double value;
@@ -201,7 +201,7 @@ bool convert_real(std::string_view s, ReadItem::Type type, double& result, Value
 
 bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& failure) {
   const std::string_view s = value.chars;
-  if (item.type == ReadItem::Type::TEXT) {
+  if (item.type == ReadItem::Type::text) {
     char* target = static_cast<char*>(item.target);
     const std::size_t n = s.size() < item.length ? s.size() : item.length;
     std::memcpy(target, s.data(), n);
@@ -217,7 +217,7 @@ bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& fai
   }
   if (value.longer_than_kept) {
     return fail(failure, is_integer_type(item.type) ? "F6101" : "F6103", s,
-                "is longer than %d characters: not %s value", static_cast<int>(VALUE_CHARS_KEPT),
+                "is longer than %d characters: not %s value", static_cast<int>(value_chars_kept),
                 type_name(item.type));
   }
   switch (item.type) {
@@ -227,13 +227,13 @@ bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& fai
       *static_cast<std::int32_t*>(item.target) = static_cast<std::int32_t>(v);
       return true;
     }
-    case ReadItem::Type::INTEGER16: {
+    case ReadItem::Type::integer16: {
       std::int64_t v;
       if (!convert_integer(s, INT16_MIN, INT16_MAX, item.type, v, failure)) return false;
       *static_cast<std::int16_t*>(item.target) = static_cast<std::int16_t>(v);
       return true;
     }
-    case ReadItem::Type::DOUBLE: {
+    case ReadItem::Type::double_precision: {
       double v;
       if (!convert_real(s, item.type, v, failure)) return false;
       *static_cast<double*>(item.target) = v;
@@ -250,7 +250,7 @@ bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& fai
       *static_cast<float*>(item.target) = static_cast<float>(v);
       return true;
     }
-    case ReadItem::Type::TEXT: break;
+    case ReadItem::Type::text: break;
   }
   return true;
 }

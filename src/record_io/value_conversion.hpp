@@ -12,17 +12,17 @@ namespace kest {
 
 // The reader keeps at most this many characters of one value; a longer value is still read to
 // its end, but only its first characters are handed over.
-inline constexpr std::size_t VALUE_CHARS_KEPT = 259;
+inline constexpr std::size_t value_chars_kept = 259;
 
 // How many characters of a value a failure message shows; a longer value is cut and "..." follows.
-inline constexpr std::size_t SHOWN_VALUE_CHARS = 40;
+inline constexpr std::size_t shown_value_chars = 40;
 
 struct ValueText {
   // The value's characters; for a quoted value those between the quotes, a doubled quote made
-  // single. At most VALUE_CHARS_KEPT of them.
+  // single. At most value_chars_kept of them.
   std::string_view chars;
   bool quoted = false;
-  // The value had more than VALUE_CHARS_KEPT characters; chars holds the first ones.
+  // The value had more than value_chars_kept characters; chars holds the first ones.
   bool longer_than_kept = false;
 };
 

@@ -5,6 +5,6 @@
 
 namespace kest {
 
-inline constexpr std::int32_t CAPACITY = 10000;
+inline constexpr std::int32_t capacity = 10000;
 
 }  // namespace kest

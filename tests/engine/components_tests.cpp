@@ -87,7 +87,7 @@ TEST(ApplyComponent, AnUnknownShapeIsRefusedBeforeAnythingChanges) {
   ComponentRecord r = record("A", "Q", 0.1f, 0.0f, 1.0f, 5.0f);
   RecordedEvents events;
   const ComponentOutcome outcome = s.APPLY_COMPONENT(r, events);
-  EXPECT_EQ(outcome.status, ComponentOutcome::Status::UNKNOWN_SHAPE);
+  EXPECT_EQ(outcome.status, ComponentOutcome::Status::unknown_shape);
   EXPECT_EQ(r.AMPL, 5.0f) << "not settled";
   EXPECT_EQ(std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()),
             std::vector<REAL>(s.CONT().begin(), s.CONT().end()));
@@ -156,7 +156,7 @@ TEST(RecomposeModel, GivesTheBuiltModelFromCachedProfiles) {
     SETTLE_COMPONENT(r, in.limits);
     in.components.push_back(r);
   }
-  const BuiltModel built = BUILD_MODEL(in);
+  const BuiltModel built = build_model(in);
   ASSERT_TRUE(built.complete);
 
   std::vector<ComponentProfile> profiles;

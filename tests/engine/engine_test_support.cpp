@@ -15,8 +15,8 @@ namespace kest::testing {
 std::string one_real_per_sample(std::span<const float> values) {
   std::string text = integers({std::to_string(values.size())});
   for (const float v : values) {
-    char digits[REAL_TEXT_MAX];
-    text += reals({std::string(digits, static_cast<std::size_t>(REAL_TEXT(v, digits)))});
+    char digits[real_text_max];
+    text += reals({std::string(digits, static_cast<std::size_t>(write_real_text(v, digits)))});
   }
   return text;
 }

@@ -53,14 +53,14 @@ TEST(FaultOutcomes, AComponentFaultStopsTheModelThereAndTheNextModelIsWhole) {
     const ComponentRecord good = prepared("A", "G", 1.0f, 0.0f, 1.0f);
     // Kind S with a Gauss shape: applied, but it neither changes the model nor sets the level.
     const ComponentRecord harmless = prepared("S", "G", 1.0f, 0.0f, 1.0f);
-    const BuiltModel faulty = BUILD_MODEL(flat_inputs({harmless, c.record, good}));
+    const BuiltModel faulty = build_model(flat_inputs({harmless, c.record, good}));
     ASSERT_EQ(faulty.components.size(), 2u) << c.name;
     EXPECT_TRUE(faulty.components[0].applied()) << c.name;
-    EXPECT_EQ(faulty.components[1].status, ComponentOutcome::Status::FP_FAULT) << c.name;
+    EXPECT_EQ(faulty.components[1].status, ComponentOutcome::Status::fp_fault) << c.name;
     EXPECT_EQ(faulty.components[1].fault, c.fault) << c.name;
     EXPECT_FALSE(faulty.complete) << c.name;
 
-    const BuiltModel whole = BUILD_MODEL(flat_inputs({good, good}));
+    const BuiltModel whole = build_model(flat_inputs({good, good}));
     EXPECT_TRUE(whole.complete) << c.name;
     EXPECT_EQ(whole.MODEL[3], to_real(to_double(to_real(std::exp(-1.0))) * to_real(std::exp(-1.0))))
         << c.name;
@@ -70,7 +70,7 @@ TEST(FaultOutcomes, AComponentFaultStopsTheModelThereAndTheNextModelIsWhole) {
 TEST(FaultOutcomes, AContinuumOrDiscLineFaultIsTheModelsFault) {
   ModelInputs overflowing = flat_inputs({});
   overflowing.continuum.C3 = 3e38f;  // 3e38 * 6.56 is no REAL
-  const BuiltModel model = BUILD_MODEL(overflowing);
+  const BuiltModel model = build_model(overflowing);
   EXPECT_EQ(model.fault, FpFault::OVERFLOW);
   EXPECT_FALSE(model.complete);
 
@@ -79,7 +79,7 @@ TEST(FaultOutcomes, AContinuumOrDiscLineFaultIsTheModelsFault) {
   huge_disc_line.disc.DISC_X = {6560.0f, 6563.0f, 6570.0f};
   huge_disc_line.disc.DISC_Y = {0.0f, 1.0f, 0.0f};
   huge_disc_line.disc.DISC_SCALE = 1e39;  // added to the model, no REAL
-  const BuiltModel disc = BUILD_MODEL(huge_disc_line);
+  const BuiltModel disc = build_model(huge_disc_line);
   EXPECT_EQ(disc.fault, FpFault::OVERFLOW);
   EXPECT_FALSE(disc.complete);
 }

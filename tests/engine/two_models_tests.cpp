@@ -68,15 +68,15 @@ class TwoModels : public ::testing::Test {
 };
 
 TEST_F(TwoModels, OneAfterTheOtherEachEqualsMain10) {
-  first.model = BUILD_MODEL(first.inputs);
-  second.model = BUILD_MODEL(second.inputs);
+  first.model = build_model(first.inputs);
+  second.model = build_model(second.inputs);
   first.expect_equal_to_main10_files();
   second.expect_equal_to_main10_files();
 }
 
 TEST_F(TwoModels, AtTheSameTimeFromTwoThreadsEachEqualsMain10) {
-  std::thread a([&] { first.model = BUILD_MODEL(first.inputs); });
-  std::thread b([&] { second.model = BUILD_MODEL(second.inputs); });
+  std::thread a([&] { first.model = build_model(first.inputs); });
+  std::thread b([&] { second.model = build_model(second.inputs); });
   a.join();
   b.join();
   first.expect_equal_to_main10_files();

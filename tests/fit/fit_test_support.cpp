@@ -23,7 +23,7 @@ RunInputs read_fit_inputs(const RunFolder& folder) {
 }
 
 fit::FitRequest request_of(const std::vector<std::string>& arguments) {
-  return fit::PARSE_FIT_OPTIONS(arguments).request;
+  return fit::parse_fit_options(arguments).request;
 }
 
 namespace synthetic {

@@ -2,6 +2,7 @@
 // three whole files against the text spectra others wrote from them, and small files made here
 // for each way a FITS file can be unusable.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -129,7 +130,7 @@ const std::vector<FitsKeyword> LINEAR_AXIS = {{"CRVAL1", "6500.0"}, {"CDELT1", "
 std::string refusal(const std::string& path, const FitsRows& rows = {}) {
   try {
     read_fits_spectrum(path, rows);
-  } catch (const SpectrumError& e) {
+  } catch (const CommandError& e) {
     return e.what();
   }
   return "accepted";
@@ -259,13 +260,13 @@ TEST(SpectrumFile, TellsFitsFromTextByTheFirstCard) {
   try {
     read_spectrum(folder.file("missing.fits"), {}, {});
     ADD_FAILURE() << "accepted";
-  } catch (const SpectrumError& e) {
+  } catch (const CommandError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot open: No such file or directory");
   }
   try {
     read_spectrum(folder.path().string(), {}, {});
     ADD_FAILURE() << "accepted";
-  } catch (const SpectrumError& e) {
+  } catch (const CommandError& e) {
     EXPECT_EQ(std::string(e.what()), "is a folder, not a spectrum file");
   }
 }

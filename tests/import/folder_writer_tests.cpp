@@ -1,6 +1,7 @@
 // Writing into a run folder: whole files only, nothing replaced without being asked, no
 // temporary file left behind on any path.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <sys/stat.h>
 
@@ -49,7 +50,7 @@ TEST(FolderWriter, RefusesBeforeWritingAnythingWhenAFileExists) {
   try {
     write_files(folder.path(), TWO_FILES, false);
     ADD_FAILURE() << "replaced";
-  } catch (const FolderWriteError& e) {
+  } catch (const CommandError& e) {
     EXPECT_TRUE(e.refused());
     EXPECT_EQ(std::string(e.what()), (folder.path() / "qdqd.txt").string() + ": exists (--force replaces it)");
   }
@@ -61,7 +62,7 @@ TEST(FolderWriter, DanglingLinkCountsAsExisting) {
   TemporaryFolder folder;
   fs::create_symlink(folder.path() / "nowhere", folder.path() / "FDftn.txt");
   EXPECT_EQ(existing_files(folder.path(), TWO_FILES), std::vector<std::string>{"FDftn.txt"});
-  EXPECT_THROW(write_files(folder.path(), TWO_FILES, false), FolderWriteError);
+  EXPECT_THROW(write_files(folder.path(), TWO_FILES, false), CommandError);
   EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
 }
 
@@ -71,7 +72,7 @@ TEST(FolderWriter, RefusesAFileAsFolder) {
   try {
     write_files(folder.path() / "plain", TWO_FILES, true);
     ADD_FAILURE() << "written";
-  } catch (const FolderWriteError& e) {
+  } catch (const CommandError& e) {
     EXPECT_TRUE(e.refused());
     EXPECT_EQ(std::string(e.what()), (folder.path() / "plain").string() + ": not a folder");
   }
@@ -92,7 +93,7 @@ TEST(FolderWriter, FailureWhileWorkingLeavesNothingBehind) {
   try {
     write_files(folder.path() / "plain" / "run", TWO_FILES, false);
     ADD_FAILURE() << "written";
-  } catch (const FolderWriteError& e) {
+  } catch (const CommandError& e) {
     EXPECT_FALSE(e.refused());
     EXPECT_EQ(std::string(e.what()).rfind((folder.path() / "plain" / "run").string() + ": cannot create the folder: ", 0),
               0u)
@@ -101,7 +102,7 @@ TEST(FolderWriter, FailureWhileWorkingLeavesNothingBehind) {
   // A name that is a folder: the temporary files are written, the first move fails, and both
   // temporaries go.
   fs::create_directory(folder.path() / "FDftn.txt");
-  EXPECT_THROW(write_files(folder.path(), TWO_FILES, true), FolderWriteError);
+  EXPECT_THROW(write_files(folder.path(), TWO_FILES, true), CommandError);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"plain", "FDftn.txt"}));
 }
 

@@ -1,5 +1,6 @@
 // The command line of main10-import: what each option sets, and the command lines refused.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ TEST(ImportOptions, RefusesBadCommandLines) {
     try {
       parse_import_options(c.arguments);
       ADD_FAILURE() << "accepted: " << c.message;
-    } catch (const UsageError& e) {
+    } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }

@@ -1,6 +1,7 @@
 // From a spectrum as read to the samples written: what is left out and counted, the window, the
 // conversion to air, and the sample counts main10 cannot take.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <cmath>
 #include <limits>
@@ -25,7 +26,7 @@ Spectrum evenly_spaced(std::size_t count, double start, double step) {
 std::string refusal(const Spectrum& s, const SelectionRequest& request) {
   try {
     select_samples(s, request);
-  } catch (const SpectrumError& e) {
+  } catch (const CommandError& e) {
     return e.what();
   }
   return "accepted";

@@ -1,6 +1,7 @@
 // Text tables: separators, comments, line ends, the columns chosen, number forms, and the lines
 // that cannot be read.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <cmath>
 #include <string>
@@ -80,7 +81,7 @@ TEST(TextSpectrum, RefusesUnreadableLinesNamingLineAndColumn) {
     try {
       read_text_spectrum(c.bytes, c.columns);
       ADD_FAILURE() << "accepted";
-    } catch (const SpectrumError& e) {
+    } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }

@@ -1,6 +1,7 @@
 // The wavelength axis chosen from FITS header keywords: the conventions, which keyword wins when
 // they disagree, what is reported, and the headers without a usable axis.
 #include <gtest/gtest.h>
+#include "errors/command_error.hpp"
 
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ TEST(WavelengthAxis, RefusesHeadersWithoutUsableAxis) {
     try {
       choose_wavelength_axis(c.keywords);
       ADD_FAILURE() << "accepted";
-    } catch (const AxisError& e) {
+    } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }

@@ -9,23 +9,23 @@
 int main(int argc, char** argv) {
   using namespace kest;
   if (argc != 2) return 2;
-  START_RECORD_LAYER();
-  ENABLE_FP_TRAPS();
+  RecordContext context("");
+  const FpTrapScope traps(context);
   try {
-    OPEN_UNIT(7, "probe.txt");
-    WRITE_LIST(7, {std::int32_t{42}});
-    WRITE_LIST(CONSOLE, {"BEFORE THE FAULT"});
+    OPEN_UNIT(context, 7, "probe.txt");
+    WRITE_LIST(context, 7, {std::int32_t{42}});
+    WRITE_LIST(context, console_unit, {"BEFORE THE FAULT"});
     volatile double zero = 0.0, big = DBL_MAX, one = 1.0;
     volatile double result = 0.0;
     if (std::strcmp(argv[1], "invalid") == 0) result = zero / zero;
     if (std::strcmp(argv[1], "divide") == 0) result = one / zero;
     if (std::strcmp(argv[1], "overflow") == 0) result = big * big;
-    if (std::strcmp(argv[1], "conversion") == 0) MATH_FAILURE(MathFault::INVALID);
+    if (std::strcmp(argv[1], "conversion") == 0) math_failure(FpFault::invalid);
     (void)result;
     return 3;  // no fault happened
   } catch (const RunEnded& end) {
     return end.exit_status;
   } catch (const RunFailure& failure) {
-    return END_RUN_WITH_FAILURE(failure);
+    return end_run_with_failure(context, failure);
   }
 }

@@ -15,7 +15,7 @@ TEST(FixedText, ComparisonFillsTheShorterWithBlanks) {
       {"R", "r", false},    {"R", " R", false},   {"AB", "A", false},   {std::string_view("A\0", 2), "A", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TEXT_EQUAL(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
+    EXPECT_EQ(text_equal(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
   }
 }
 

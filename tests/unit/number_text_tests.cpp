@@ -18,14 +18,14 @@ namespace kest {
 namespace {
 
 std::string integer_text(std::int32_t value) {
-  char out[INTEGER_TEXT_MAX];
-  const int length = INTEGER_TEXT(value, out);
+  char out[integer_text_max];
+  const int length = write_integer_text(value, out);
   return std::string(out, static_cast<std::size_t>(length));
 }
 
 std::string real_text(float value) {
-  char out[REAL_TEXT_MAX];
-  const int length = REAL_TEXT(value, out);
+  char out[real_text_max];
+  const int length = write_real_text(value, out);
   return std::string(out, static_cast<std::size_t>(length));
 }
 
@@ -161,7 +161,7 @@ TEST(RealText, AgreesWithExactReferenceOnManyValues) {
   for (const float value : property_values()) {
     const std::string text = real_text(value);
     ASSERT_EQ(text, reference_real_text(value)) << std::bit_cast<std::uint32_t>(value);
-    ASSERT_LE(text.size(), static_cast<std::size_t>(REAL_TEXT_MAX));
+    ASSERT_LE(text.size(), static_cast<std::size_t>(real_text_max));
   }
 }
 

@@ -34,24 +34,24 @@ TEST(PrintableText, KeepsPrintableAsciiAndEscapesEveryOtherByte) {
       {"C:\\KEST\\x41", "C:\\\\KEST\\\\x41"},        // a backslash is doubled, so "\x41" stays text
   };
   for (const EscapeCase& c : cases) {
-    EXPECT_EQ(PRINTABLE(c.bytes), c.shown) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(printable(c.bytes), c.shown) << ::testing::PrintToString(std::string(c.bytes));
   }
 }
 
 TEST(PrintableText, EveryByteValueGivesOnlyPrintableBytes) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::string shown = PRINTABLE(all);
+  const std::string shown = printable(all);
   // 95 printable bytes, of which the backslash takes 2; the other 161 take 4 each.
   EXPECT_EQ(shown.size(), 94u + 2u + 161u * 4u);
   for (const char c : shown) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<int>(c);
 }
 
 TEST(PrintableText, AMessageLineEscapesBytesButKeepsBackslashes) {
-  EXPECT_EQ(PRINTABLE_LINE("--free=1.TAU\x1b[2J\n\xff"), "--free=1.TAU\\x1b[2J\\x0a\\xff");
+  EXPECT_EQ(printable_line("--free=1.TAU\x1b[2J\n\xff"), "--free=1.TAU\\x1b[2J\\x0a\\xff");
   // A value a failure report escaped already stays as it is.
-  EXPECT_EQ(PRINTABLE_LINE("'\\x1b' is not a REAL value"), "'\\x1b' is not a REAL value");
-  EXPECT_EQ(PRINTABLE_LINE(std::string("a\0b", 3)), "a\\x00b");
+  EXPECT_EQ(printable_line("'\\x1b' is not a REAL value"), "'\\x1b' is not a REAL value");
+  EXPECT_EQ(printable_line(std::string("a\0b", 3)), "a\\x00b");
 }
 
 TEST(PrintableText, TheFailureReportShowsTheMessageEscaped) {

@@ -16,16 +16,16 @@ namespace {
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ProfilesKernels, SkippedExponentialIsBitForBitTheLibraryValue) {
-  const double edge = std::sqrt(-EXP_IS_ZERO_AT_OR_BELOW);
+  const double edge = std::sqrt(-exp_is_zero_at_or_below);
   for (int i = -10000; i <= 10000; ++i) {
     const double u = edge + 1e-6 * i;
     for (const double signed_u : {u, -u}) {
-      EXPECT_TRUE(same_bits(EXP_OF_NEGATIVE_SQUARE(signed_u), std::exp(-(signed_u * signed_u))))
+      EXPECT_TRUE(same_bits(exp_of_negative_square(signed_u), std::exp(-(signed_u * signed_u))))
           << "u=" << signed_u;
     }
   }
   for (const double u : {30.0, 100.0, 1e10, 1e150, -1e150}) {
-    EXPECT_TRUE(same_bits(EXP_OF_NEGATIVE_SQUARE(u), std::exp(-(u * u)))) << "u=" << u;
+    EXPECT_TRUE(same_bits(exp_of_negative_square(u), std::exp(-(u * u)))) << "u=" << u;
   }
 }
 
@@ -34,15 +34,15 @@ TEST(ProfilesKernels, VoigtIntegrandsVanishAtTheLimitsOnly) {
   const VoigtNode inner = voigt_node(std::nextafter(T_HI, 0.0), 0.0);
   EXPECT_EQ(VOIGT_KERNEL(upper, 0.0), 0.0);
   EXPECT_EQ(VOIGT_KERNEL(lower, 0.0), 0.0);
-  EXPECT_EQ(VOIGT_SLOPE_KERNEL(upper, 0.5, 1.0f), 0.0);
+  EXPECT_EQ(voigt_slope_kernel(upper, 0.5, 1.0f), 0.0);
   EXPECT_EQ(VOIGT_KERNEL(inner, 0.0), 1.0);
-  EXPECT_EQ(VOIGT_SLOPE_KERNEL(inner, 0.5, 1.0f), std::exp(-0.25) * 0.5 * -2.0);
+  EXPECT_EQ(voigt_slope_kernel(inner, 0.5, 1.0f), std::exp(-0.25) * 0.5 * -2.0);
 }
 
 // The whole rule, every interior node evaluated: the reference for the live-node sums.
 template <std::int32_t N, class Integrand>
 double whole_rule(const SimpsonNodes<N>& nodes, Integrand&& f) {
-  return SIMPSON_RULE(nodes, f, {1, SimpsonNodes<N>::intervals - 1});
+  return simpson_rule(nodes, f, {1, SimpsonNodes<N>::intervals - 1});
 }
 
 TEST(ProfilesKernels, VoigtIntegralOverLiveNodesIsTheWholeRule) {

@@ -21,7 +21,7 @@ TEST(ProfilesSimpson, WeightsRunOneFourTwoFourOne) {
   for (const Case c : {Case{0, 1}, Case{1, 4}, Case{2, 2}, Case{3, 4}, Case{200, 2}, Case{M - 2, 2},
                        Case{M - 1, 4}, Case{M, 1}}) {
     const double result =
-        SIMPSON_RULE(nodes, [&](std::int32_t i) { return i == c.node ? 1.0 : 0.0; });
+        simpson_rule(nodes, [&](std::int32_t i) { return i == c.node ? 1.0 : 0.0; });
     EXPECT_DOUBLE_EQ(result / (nodes.step / 3.0), c.weight) << "node " << c.node;
   }
 }
@@ -29,7 +29,7 @@ TEST(ProfilesSimpson, WeightsRunOneFourTwoFourOne) {
 TEST(ProfilesSimpson, UpperEndFirstThenLowerEndThenInteriorInOrder) {
   const SimpsonNodes<3> nodes(-1.0, 2.0);
   std::vector<std::int32_t> visited;
-  SIMPSON_RULE(nodes, [&](std::int32_t i) {
+  simpson_rule(nodes, [&](std::int32_t i) {
     visited.push_back(i);
     return 0.0;
   });
@@ -47,7 +47,7 @@ void expect_cubic_integrated_exactly() {
     return 5.0 * t + t * t / 2.0 - 2.0 * t * t * t / 3.0 + 3.0 * t * t * t * t / 4.0;
   };
   const double exact = antiderivative(T_HI) - antiderivative(T_LO);
-  const double result = SIMPSON_RULE(
+  const double result = simpson_rule(
       nodes, [&](std::int32_t i) { return cubic(nodes.t[static_cast<std::size_t>(i)]); });
   EXPECT_NEAR(result, exact, 1e-13 * std::fabs(exact)) << "N = " << N;
 }

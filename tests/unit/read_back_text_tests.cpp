@@ -43,9 +43,9 @@ TEST(ReadBackText, ShortTextsForValuesThatHaveThem) {
       // by way of a double it would become that REAL; 8 digits are needed.
       {std::bit_cast<float>(0x15ae43fdu), "7.0385307e-26"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(READ_BACK_TEXT(value), text);
-  EXPECT_EQ(READ_BACK_TEXT(6564.4), "6564.4");
-  EXPECT_EQ(READ_BACK_TEXT(0.1), "0.1");
+  for (const auto& [value, text] : cases) EXPECT_EQ(read_back_text(value), text);
+  EXPECT_EQ(read_back_text(6564.4), "6564.4");
+  EXPECT_EQ(read_back_text(0.1), "0.1");
 }
 
 // Every REAL, drawn over all bit patterns: the text reads back bit for bit, and one digit fewer
@@ -57,7 +57,7 @@ TEST(ReadBackText, RandomRealsReadBackExactlyWithTheFewestDigits) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     ++checked;
-    const std::string text = READ_BACK_TEXT(value);
+    const std::string text = read_back_text(value);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(read_back<float>(text)), std::bit_cast<std::uint32_t>(value)) << text;
     const int digits = significant_digits(text);
     if (digits > 1) {
@@ -76,7 +76,7 @@ TEST(ReadBackText, RandomDoublesReadBackExactly) {
     const double value = std::bit_cast<double>(random());
     if (!std::isfinite(value)) continue;
     ++checked;
-    const std::string text = READ_BACK_TEXT(value);
+    const std::string text = read_back_text(value);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(read_back<double>(text)), std::bit_cast<std::uint64_t>(value)) << text;
   }
 }

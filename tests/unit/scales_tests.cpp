@@ -19,14 +19,14 @@ TEST(NearestPixel, RoundsHalvesAwayFromZero) {
                         {0.0, 0},    {0.49, 0},   {-0.49, 0}, {2147483647.4, 2147483647},
                         {-2147483648.4, -2147483647 - 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(NEAREST_PIXEL(c.v).status, PixelConversion::Status::OK) << c.v;
-    EXPECT_EQ(NEAREST_PIXEL(c.v).pixel, c.pixel) << c.v;
+    EXPECT_EQ(nearest_pixel(c.v).status, PixelConversion::Status::ok) << c.v;
+    EXPECT_EQ(nearest_pixel(c.v).pixel, c.pixel) << c.v;
   }
 }
 
 TEST(NearestPixel, OutsideTheIntegerRangeComesBackAsItsStatus) {
   for (const double v : {2147483647.5, -2147483648.5, 1e30, -1e30}) {
-    EXPECT_EQ(NEAREST_PIXEL(v).status, PixelConversion::Status::OUTSIDE_INTEGER_RANGE) << v;
+    EXPECT_EQ(nearest_pixel(v).status, PixelConversion::Status::outside_integer_range) << v;
   }
 }
 
@@ -34,10 +34,10 @@ TEST(Continuum, TheFirstProductTakesTUnrounded) {
   // t = 6500 * 0.001f = 6.5000003087..., which rounds to the REAL 6.5000005. With C3 = 1e6 and
   // C2 = -6.5e6 the unrounded t leaves 0.3087334 before the two products by the REAL t:
   // 13.043988. Taking the REAL t in the first product too would give 20.146374.
-  EXPECT_FLOAT_EQ(CONTINUUM({0.0f, 0.0f, -6.5e6f, 1e6f}, 6500.0f), 13.043988f);
+  EXPECT_FLOAT_EQ(continuum_at({0.0f, 0.0f, -6.5e6f, 1e6f}, 6500.0f), 13.043988f);
   // The coefficients refer to the wavelength in thousands.
-  EXPECT_EQ(CONTINUUM({0.0f, 1.0f, 0.0f, 0.0f}, 500.0f), 0.5f);
-  EXPECT_EQ(CONTINUUM({2.0f, 0.0f, 0.0f, 0.0f}, 6563.0f), 2.0f);
+  EXPECT_EQ(continuum_at({0.0f, 1.0f, 0.0f, 0.0f}, 500.0f), 0.5f);
+  EXPECT_EQ(continuum_at({2.0f, 0.0f, 0.0f, 0.0f}, 6563.0f), 2.0f);
 }
 
 double lookup(const std::vector<float>& x, const std::vector<float>& y, float at) {
@@ -95,7 +95,7 @@ TEST(DiscLinePass, AnAscendingTableGivesTheLinearLookUpsValues) {
     expected.push_back(float(1.0 + DISC_LOOKUP(a, disc.DISC_X, disc.DISC_Y) * disc.DISC_SCALE));
   }
   std::vector<float> MODEL(X.size(), 1.0f);
-  ADD_DISC_LINE(disc, X, MODEL);
+  add_disc_line(disc, X, MODEL);
   EXPECT_EQ(MODEL, expected);
 }
 

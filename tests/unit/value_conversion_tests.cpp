@@ -198,7 +198,7 @@ TEST(ValueConversion, TextTakesTheFirstCharactersAndFillsWithBlanks) {
 }
 
 TEST(ValueConversion, ValueLongerThanKeptFailsForNumbersOnly) {
-  const std::string digits(VALUE_CHARS_KEPT, '1');
+  const std::string digits(value_chars_kept, '1');
   std::int32_t i = 5;
   float r = 5.0f;
   Code code;

@@ -1,106 +1,72 @@
 #include "commands/fit/figure.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <vector>
 
-#include "fit/fit_errors.hpp"
-#include "fit/fit_files.hpp"
+#include "commands/main10/main10.hpp"
+#include "commands/plot/plot_command.hpp"
+#include "errors/command_error.hpp"
+#include "files/pending_file.hpp"
 #include "run_files/fixed_files.hpp"
-
-extern char** environ;
 
 namespace kest::fit {
 
 namespace {
 
-bool executable(const std::string& path) {
-  struct stat s {};
-  return ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
+constexpr const char* console_file = "main10-console.txt";
 
-// Runs the program in the folder and returns its exit status (-1 when it did not end normally).
-// console: where its standard output and standard error go (relative to the folder), or empty
-// to leave them as they are.
-int run_in(const std::string& program, const std::string& folder, const std::string& console) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (!console.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+// A file descriptor of a new file, closed when the object goes.
+class ConsoleFile {
+ public:
+  explicit ConsoleFile(const std::string& name) : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (fd_ < 0) throw work_failure(name + ": cannot write: " + std::strerror(errno));
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw FitFailure(program + ": cannot start: " + std::strerror(error));
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw FitFailure(program + ": cannot wait for it: " + std::strerror(errno));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+  ~ConsoleFile() { ::close(fd_); }
+  ConsoleFile(const ConsoleFile&) = delete;
+  ConsoleFile& operator=(const ConsoleFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
-std::optional<FigureTools> FIGURE_TOOLS(std::string& why_not) {
-  if (std::string_view(KEST_FOLDER).size() != 0) {
-    why_not = "main10 is built for the fixed folder " + std::string(KEST_FOLDER);
-    return std::nullopt;
-  }
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    why_not = "the folder of main10-fit is unknown";
-    return std::nullopt;
-  }
-  FigureTools tools{(self.parent_path() / "main10").string(), (self.parent_path() / "main10-plot").string()};
-  for (const std::string& tool : {tools.plot, tools.main10}) {
-    if (!executable(tool)) {
-      why_not = tool + " is not installed";
-      return std::nullopt;
-    }
-  }
-  return tools;
-}
-
-void DRAW_FIGURE(const FigureTools& tools, const std::string& fitted_fsm) {
-  const std::string folder = FIGURE_FOLDER;
+void draw_fit_figure(const RecordContext& run_folder, const std::string& fitted_fsm) {
+  const std::string folder = run_folder.path_of(figure_folder) + "/";
   std::error_code error;
   std::filesystem::create_directory(folder, error);
-  if (error) throw FitFailure(folder + ": cannot make the folder: " + error.message());
+  if (error) throw work_failure(folder + ": cannot make the folder: " + error.message());
 
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const char* input : {VOIGT_LIMITS_FILE.name, OBSERVED_SCALE_FILE.name, SPECTRUM_FILE.name, DISC_LINE_FILE.name}) {
-    if (std::string(input) == DISC_LINE_FILE.name && !std::filesystem::exists(input)) continue;
+  std::vector<FileBytes> files;
+  for (const FixedFile input : {voigt_limits_file, observed_scale_file, spectrum_file, disc_line_file}) {
+    const std::string source = run_folder.path_of(input.name);
+    if (input.name == disc_line_file.name && !std::filesystem::exists(source)) continue;
     try {
-      files.emplace_back(folder + "/" + input, READ_WHOLE_FILE(input));
-    } catch (const FitInputError& e) {
-      throw FitFailure(e.what());
+      files.push_back({folder + input.name, read_whole_file(source)});
+    } catch (const CommandError& e) {
+      throw work_failure(e.what());
     }
   }
-  files.emplace_back(folder + "/" + COMPONENT_FILE.name, fitted_fsm);
-  WRITE_FILES(files);
+  files.push_back({folder + component_file.name, fitted_fsm});
+  write_files(files);
 
-  const std::string console = "main10-console.txt";
-  const int main10_status = run_in(tools.main10, folder, console);
-  if (main10_status != 0) {
-    throw FitFailure(folder + ": main10 ended with status " + std::to_string(main10_status) + " (see " + folder +
-                     "/" + console + ")");
+  {
+    const ConsoleFile console(folder + console_file);
+    RecordContext run(folder, console.fd());
+    const int status = run_main10(run);
+    if (status != 0) {
+      throw work_failure(folder + ": main10 ended with status " + std::to_string(status) + " (see " + folder +
+                         console_file + ")");
+    }
   }
-  const int plot_status = run_in(tools.plot, folder, "");
-  if (plot_status != 0) {
-    throw FitFailure(folder + ": main10-plot ended with status " + std::to_string(plot_status));
-  }
+  RecordContext drawing(folder);
+  plot::draw_plot(drawing, plot::PlotOptions{});
 }
 
 }  // namespace kest::fit

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::fit {
 
@@ -15,14 +15,14 @@ namespace {
 
 // Threads at most: more than any machine this runs on has cores, few enough that a typing
 // slip does not start thousands.
-constexpr unsigned MAX_THREADS = 256;
+constexpr unsigned max_threads = 256;
 
 template <class T>
 T whole_number(std::string_view option, std::string_view value, T least, T most) {
   T v{};
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || v < least || v > most) {
-    throw FitInputError(std::string(option) + " " + std::string(value) + ": expected a whole number from " +
+    throw input_error(std::string(option) + " " + std::string(value) + ": expected a whole number from " +
                         std::to_string(least) + " to " + std::to_string(most));
   }
   return v;
@@ -30,7 +30,7 @@ T whole_number(std::string_view option, std::string_view value, T least, T most)
 
 }  // namespace
 
-FitOptions PARSE_FIT_OPTIONS(const std::vector<std::string>& arguments) {
+FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
   FitOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -43,29 +43,29 @@ FitOptions PARSE_FIT_OPTIONS(const std::vector<std::string>& arguments) {
       continue;
     }
     if (argument.rfind("--", 0) != 0) {
-      throw FitInputError("unexpected argument '" + arguments[i] + "' (see --help)");
+      throw input_error("unexpected argument '" + arguments[i] + "' (see --help)");
     }
-    const OptionArgument option = SPLIT_OPTION(argument);
+    const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
     if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
         name != "--threads") {
-      throw FitInputError("unknown option '" + std::string(name) + "' (see --help)");
+      throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
-    const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
-    if (!given) throw FitInputError(std::string(name) + ": a value is missing");
+    const std::optional<std::string_view> given = option_value(option, arguments, i);
+    if (!given) throw input_error(std::string(name) + ": a value is missing");
     const std::string_view value = *given;
-    if (name == "--free") options.request.free.push_back(PARSE_FREE(value));
-    if (name == "--tie") options.request.ties.push_back(PARSE_TIE(value));
-    if (name == "--window") options.request.windows.push_back(PARSE_WINDOW(value));
+    if (name == "--free") options.request.free.push_back(parse_free(value));
+    if (name == "--tie") options.request.ties.push_back(parse_tie(value));
+    if (name == "--window") options.request.windows.push_back(parse_window(value));
     if (name == "--max-iterations") {
       options.request.max_iterations = whole_number<std::int32_t>(name, value, 1, 1000000);
     }
-    if (name == "--threads") options.request.threads = whole_number<unsigned>(name, value, 1, MAX_THREADS);
+    if (name == "--threads") options.request.threads = whole_number<unsigned>(name, value, 1, max_threads);
   }
   return options;
 }
 
-std::string FIT_USAGE() {
+std::string fit_usage() {
   return R"(Usage: main10-fit --free PARAMETER[=LO:HI] ... [options]
 
 Fits the components of fsm.txt to the observation in FDftn.txt: moves the free parameters until

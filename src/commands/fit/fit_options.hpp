@@ -1,6 +1,7 @@
 #pragma once
 // The command line of main10-fit.
 #include <string>
+#include "errors/command_error.hpp"
 #include <vector>
 
 #include "fit/fit_request.hpp"
@@ -14,10 +15,10 @@ struct FitOptions {
 };
 
 // Parses the arguments after the program name ("--name value" or "--name=value"). Throws
-// FitInputError naming the argument for an unknown option, a missing or malformed value.
-FitOptions PARSE_FIT_OPTIONS(const std::vector<std::string>& arguments);
+// CommandError naming the argument for an unknown option, a missing or malformed value.
+FitOptions parse_fit_options(const std::vector<std::string>& arguments);
 
 // The text of --help.
-std::string FIT_USAGE();
+std::string fit_usage();
 
 }  // namespace kest::fit

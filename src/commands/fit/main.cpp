@@ -4,5 +4,5 @@
 #include "commands/fit/fit_command.hpp"
 
 int main(int argc, char** argv) {
-  return kest::fit::RUN_FIT_COMMAND(std::vector<std::string>(argv + 1, argv + argc));
+  return kest::fit::run_fit_command(std::vector<std::string>(argv + 1, argv + argc));
 }

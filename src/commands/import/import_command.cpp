@@ -1,9 +1,9 @@
 #include "commands/import/import_command.hpp"
 
-#include "record_io/printable_text.hpp"
-
 #include <filesystem>
+#include <iostream>
 
+#include "commands/command_main.hpp"
 #include "commands/import/import_options.hpp"
 #include "inputs/spectra/air_wavelength.hpp"
 #include "inputs/spectra/spectrum_file.hpp"
@@ -17,13 +17,11 @@ namespace kest::import_command {
 namespace {
 
 namespace fs = std::filesystem;
-using spectra::SpectrumError;
-
-constexpr const char* PROGRAM = "main10-import: ";
+constexpr const char* program = "main10-import";
 
 // The source of the samples, the convention and the keywords that disagreed.
 std::string source_line(const ImportOptions& options, const spectra::Spectrum& spectrum) {
-  std::string line = PROGRAM + options.spectrum + ": ";
+  std::string line = options.spectrum + ": ";
   if (spectrum.convention == spectra::WavelengthConvention::text_column) {
     const spectra::TextColumns columns = options.columns.value_or(spectra::TextColumns{});
     line += "wavelengths from text column " + std::to_string(columns.wavelength) + ", fluxes from column " +
@@ -53,7 +51,7 @@ std::string air_phrase(const ImportOptions& options, const spectra::Spectrum& sp
 std::string counts_line(const ImportOptions& options, const spectra::Spectrum& spectrum,
                         const spectra::Selection& selection, const fs::path& spectrum_file) {
   const spectra::SelectionCounts& c = selection.counts;
-  std::string line = PROGRAM + std::string("wrote ") + std::to_string(selection.samples.wavelengths.size()) +
+  std::string line = std::string("wrote ") + std::to_string(selection.samples.wavelengths.size()) +
                      " samples to " + spectrum_file.string() + " (" + std::to_string(c.read) + " read";
   if (c.outside_window > 0) line += ", " + std::to_string(c.outside_window) + " outside the window";
   if (c.left_out() == 0) {
@@ -61,7 +59,7 @@ std::string counts_line(const ImportOptions& options, const spectra::Spectrum& s
   } else {
     line += "; left out " + std::to_string(c.left_out()) + ":";
     const std::string below_air_limit =
-        "below " + std::to_string(static_cast<int>(spectra::AIR_WAVELENGTH_LOWER_LIMIT)) +
+        "below " + std::to_string(static_cast<int>(spectra::air_wavelength_lower_limit)) +
         " A in vacuum, where air wavelengths are not used";
     const std::pair<std::size_t, const char*> reasons[] = {
         {c.flux_not_finite, "with a flux that is not a finite number"},
@@ -79,23 +77,24 @@ std::string counts_line(const ImportOptions& options, const spectra::Spectrum& s
   return line + "); " + air_phrase(options, spectrum, selection);
 }
 
-int import(const ImportOptions& options, std::ostream& err) {
+int import(const ImportOptions& options) {
   const fs::path folder(options.folder);
   spectra::Spectrum spectrum;
   spectra::Selection selection;
   try {
     const bool fits = spectra::spectrum_format(options.spectrum) == spectra::SpectrumFormat::fits;
-    if (fits && options.columns) throw UsageError("--columns is for text tables; " + options.spectrum + " is FITS");
+    if (fits && options.columns) throw bad_usage("--columns is for text tables; " + options.spectrum + " is FITS");
     if (!fits && (options.row || options.error_row)) {
-      throw UsageError("--row and --error-row are for FITS files; " + options.spectrum + " is not FITS");
+      throw bad_usage("--row and --error-row are for FITS files; " + options.spectrum + " is not FITS");
     }
     spectrum = spectra::read_spectrum(options.spectrum, spectra::FitsRows{options.row, options.error_row},
                                       options.columns.value_or(spectra::TextColumns{}));
     if (options.vacuum) spectrum.vacuum = true;
     selection = spectra::select_samples(spectrum, spectra::SelectionRequest{options.window, options.air});
-  } catch (const SpectrumError& e) {
-    err << PROGRAM << PRINTABLE_LINE(options.spectrum) << ": " << PRINTABLE_LINE(e.what()) << "\n";
-    return EXIT_BAD_USAGE_OR_INPUT;
+  } catch (const CommandError& e) {
+    // The readers' messages do not name the file.
+    if (e.kind() != ErrorKind::input) throw;
+    throw input_error(options.spectrum + ": " + e.what());
   }
 
   std::vector<run_folder::FileToWrite> files = {
@@ -103,10 +102,9 @@ int import(const ImportOptions& options, std::ostream& err) {
   run_folder::ContinuumLevel level;
   if (options.init) {
     const auto& w = selection.samples.wavelengths;
-    if (READ_BACK_TEXT(static_cast<float>(w.front())) == READ_BACK_TEXT(static_cast<float>(w.back()))) {
-      err << PROGRAM << options.spectrum
-          << ": the first and the last sample have the same wavelength; --init needs two to calibrate\n";
-      return EXIT_BAD_USAGE_OR_INPUT;
+    if (read_back_text(static_cast<float>(w.front())) == read_back_text(static_cast<float>(w.back()))) {
+      throw input_error(options.spectrum +
+                        ": the first and the last sample have the same wavelength; --init needs two to calibrate");
     }
     level = run_folder::continuum_level(selection.samples.fluxes);
     const run_folder::StartingFiles starting = run_folder::starting_files(
@@ -115,39 +113,28 @@ int import(const ImportOptions& options, std::ostream& err) {
     files.push_back({"qdqd.txt", starting.qdqd});
     files.push_back({"VoigtFtn.txt", starting.voigt});
   }
-  try {
-    run_folder::write_files(folder, files, options.force);
-  } catch (const run_folder::FolderWriteError& e) {
-    err << PROGRAM << PRINTABLE_LINE(e.what()) << "\n";
-    return e.refused() ? EXIT_BAD_USAGE_OR_INPUT : EXIT_FAILED_WHILE_WORKING;
-  }
+  run_folder::write_files(folder, files, options.force ? Replace::yes : Replace::no);
 
-  err << source_line(options, spectrum) << "\n";
-  err << counts_line(options, spectrum, selection, folder / "FDftn.txt") << "\n";
+  say(program, source_line(options, spectrum));
+  say(program, counts_line(options, spectrum, selection, folder / "FDftn.txt"));
   if (options.init) {
-    err << PROGRAM << "wrote " << (folder / "fsm.txt").string() << ", qdqd.txt and VoigtFtn.txt: model flux 1 is "
-        << READ_BACK_TEXT(level.value) << ", " << run_folder::describe(level.method) << "\n";
+    say(program, "wrote " + (folder / "fsm.txt").string() + ", qdqd.txt and VoigtFtn.txt: model flux 1 is " +
+                     read_back_text(level.value) + ", " + run_folder::describe(level.method));
   }
-  return EXIT_DONE;
+  return exit_success;
 }
 
 }  // namespace
 
-int run_import(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  try {
+int run_import(const std::vector<std::string>& arguments) {
+  return run_command(program, [&] {
     const ImportOptions options = parse_import_options(arguments);
     if (options.help) {
-      out << import_usage();
-      return EXIT_DONE;
+      std::cout << import_usage();
+      return exit_success;
     }
-    return import(options, err);
-  } catch (const UsageError& e) {
-    err << PROGRAM << PRINTABLE_LINE(e.what()) << " (--help shows the usage)\n";
-    return EXIT_BAD_USAGE_OR_INPUT;
-  } catch (const std::exception& e) {
-    err << PROGRAM << "failed: " << PRINTABLE_LINE(e.what()) << "\n";
-    return EXIT_FAILED_WHILE_WORKING;
-  }
+    return import(options);
+  });
 }
 
 }  // namespace kest::import_command

@@ -1,18 +1,14 @@
 #pragma once
-// main10-import: one spectrum into a run folder.
-#include <ostream>
+// main10-import: a FITS or text spectrum into FDftn.txt of a run folder, and with --init into a
+// starting run folder.
 #include <string>
 #include <vector>
 
 namespace kest::import_command {
 
-// Exit statuses of the companion commands.
-inline constexpr int EXIT_DONE = 0;
-inline constexpr int EXIT_FAILED_WHILE_WORKING = 1;
-inline constexpr int EXIT_BAD_USAGE_OR_INPUT = 2;
-
-// Runs the command with `arguments` (without the program name); the usage text goes to `out`,
-// progress and errors to `err`. Returns the exit status.
-int run_import(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Runs the command with the arguments after the program name: --help on standard output,
+// progress and errors on standard error. Returns the exit status: 0 after an import, 2 for bad
+// usage or input, 1 for a failure while working.
+int run_import(const std::vector<std::string>& arguments);
 
 }  // namespace kest::import_command

@@ -8,13 +8,17 @@
 
 namespace kest::import_command {
 
+CommandError bad_usage(const std::string& message) {
+  return usage_error(message + " (--help shows the usage)");
+}
+
 namespace {
 
 long positive_whole_number(const std::string& option, const std::string& text) {
   long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw UsageError(option + " needs a whole number from 1 up, not '" + text + "'");
+    throw bad_usage(option + " needs a whole number from 1 up, not '" + text + "'");
   }
   return value;
 }
@@ -26,17 +30,17 @@ spectra::TextColumns columns_of(const std::string& text) {
     const std::size_t comma = text.find(',', start);
     const std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
     const long column = positive_whole_number("--columns", part);
-    if (column > 1000000) throw UsageError("--columns: column " + part + " is beyond any table");
+    if (column > 1000000) throw bad_usage("--columns: column " + part + " is beyond any table");
     numbers.push_back(static_cast<int>(column));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   if (numbers.size() < 2 || numbers.size() > 3) {
-    throw UsageError("--columns needs WAVE,FLUX or WAVE,FLUX,SIGMA, not '" + text + "'");
+    throw bad_usage("--columns needs WAVE,FLUX or WAVE,FLUX,SIGMA, not '" + text + "'");
   }
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     for (std::size_t j = i + 1; j < numbers.size(); ++j) {
-      if (numbers[i] == numbers[j]) throw UsageError("--columns names column " + std::to_string(numbers[i]) + " twice");
+      if (numbers[i] == numbers[j]) throw bad_usage("--columns names column " + std::to_string(numbers[i]) + " twice");
     }
   }
   spectra::TextColumns columns;
@@ -52,14 +56,14 @@ spectra::Window window_of(const std::string& text) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value)) {
-      throw UsageError("--window needs W1:W2 in Angstrom, such as 6500:6620, not '" + text + "'");
+      throw bad_usage("--window needs W1:W2 in Angstrom, such as 6500:6620, not '" + text + "'");
     }
     return value;
   };
   if (colon == std::string::npos) bound("");
   const std::string_view all(text);
   const spectra::Window window{bound(all.substr(0, colon)), bound(all.substr(colon + 1))};
-  if (!(window.low < window.high)) throw UsageError("--window " + text + ": W1 must be below W2");
+  if (!(window.low < window.high)) throw bad_usage("--window " + text + ": W1 must be below W2");
   return window;
 }
 
@@ -72,7 +76,7 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_end || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-      if (spectrum_given) throw UsageError("one spectrum at a time: '" + argument + "' is a second one");
+      if (spectrum_given) throw bad_usage("one spectrum at a time: '" + argument + "' is a second one");
       options.spectrum = argument;
       spectrum_given = true;
       continue;
@@ -81,20 +85,20 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
       options_end = true;
       continue;
     }
-    const OptionArgument option = SPLIT_OPTION(argument);
+    const OptionArgument option = split_option(argument);
     const std::string name(option.name);
     auto value = [&]() -> std::string {
-      const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
-      if (!given) throw UsageError(name + " needs a value");
+      const std::optional<std::string_view> given = option_value(option, arguments, i);
+      if (!given) throw bad_usage(name + " needs a value");
       return std::string(*given);
     };
     auto flag = [&](bool& target) {
-      if (option.attached) throw UsageError(name + " takes no value");
+      if (option.attached) throw bad_usage(name + " takes no value");
       target = true;
     };
     if (name == "--folder") {
       options.folder = value();
-      if (options.folder.empty()) throw UsageError("--folder needs a folder name");
+      if (options.folder.empty()) throw bad_usage("--folder needs a folder name");
     } else if (name == "--row") {
       options.row = positive_whole_number(name, value());
     } else if (name == "--error-row") {
@@ -114,15 +118,15 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
     } else if (name == "--help") {
       flag(options.help);
     } else {
-      throw UsageError("unknown option " + name);
+      throw bad_usage("unknown option " + name);
     }
   }
-  if (!options.help && !spectrum_given) throw UsageError("no spectrum file given");
+  if (!options.help && !spectrum_given) throw bad_usage("no spectrum file given");
   return options;
 }
 
 std::string import_usage() {
-  const std::string most = std::to_string(spectra::MAIN10_MAX_SAMPLES);
+  const std::string most = std::to_string(spectra::main10_max_samples);
   return "Usage: main10-import SPECTRUM [--folder DIR] [--row N] [--columns WAVE,FLUX[,SIGMA]]\n"
          "                     [--error-row N] [--window W1:W2] [--vacuum] [--air] [--init]\n"
          "                     [--force] [--help]\n"

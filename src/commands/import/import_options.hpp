@@ -1,7 +1,7 @@
 #pragma once
 // The command line of main10-import.
 #include <optional>
-#include <stdexcept>
+#include "errors/command_error.hpp"
 #include <string>
 #include <vector>
 
@@ -24,11 +24,9 @@ struct ImportOptions {
   bool help = false;
 };
 
-// A command line that cannot be carried out; the message is one line.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A command line that cannot be carried out: the usage error of the message, which the command
+// shows followed by " (--help shows the usage)".
+CommandError bad_usage(const std::string& message);
 
 // `arguments` without the program name.
 ImportOptions parse_import_options(const std::vector<std::string>& arguments);

@@ -15,42 +15,47 @@ namespace {
 // the console (the half width, two blanks, the change), and a solver's report when it gives up.
 class ShownEvents final : public HalfWidthEvents {
  public:
-  void step(REAL HW, REAL change) override { WRITE_LIST(CONSOLE, {HW, "  ", change}); }
-  void not_converged(const Code& SHAPE, std::int32_t steps) override {
-    REPORT_NO_CONVERGENCE(SHAPE, steps);
-  }
+  explicit ShownEvents(RecordContext& context) : context_(context) {}
+  void step(REAL HW, REAL change) override { WRITE_LIST(context_, console_unit, {HW, "  ", change}); }
+  void not_converged(Shape shape, std::int32_t steps) override { report_no_convergence(context_, shape, steps); }
+
+ private:
+  RecordContext& context_;
 };
 
-void report_stop(const ComponentOutcome& outcome, const ComponentRecord& record, std::int32_t NLINE) {
-  switch (outcome.status) {
-    case ComponentOutcome::Status::APPLIED: return;
-    case ComponentOutcome::Status::UNKNOWN_SHAPE:
-      REPORT_UNKNOWN_SHAPE(record.SHAPE, NLINE);
-      ERROR_STOP();
-    case ComponentOutcome::Status::NEGATIVE_ROTGAUSS_INTEGRAND:
-      REPORT_ERROR(NEGATIVE_ROTGAUSS_ERROR);
-      ERROR_STOP();
-    case ComponentOutcome::Status::FP_FAULT:
+void report_stop(RecordContext& context, const ComponentOutcome& outcome, const Component& c) {
+  switch (outcome.stop) {
+    case ComponentOutcome::Stop::none: return;
+    case ComponentOutcome::Stop::refused:
+      switch (c.refusal) {
+        case Refusal::unknown_shape: report_unknown_shape(context, c.settled.SHAPE, c.NLINE); break;
+        case Refusal::none: return;
+      }
+      error_stop(context);
+    case ComponentOutcome::Stop::negative_rotgauss_integrand:
+      report_error(context, negative_rotgauss_error);
+      error_stop(context);
+    case ComponentOutcome::Stop::fp_fault:
       // Under the run's traps a fault has already ended the run; without them, its report.
-      MATH_FAILURE(MATH_FAULT_OF(outcome.fault));
+      math_failure(outcome.fault);
   }
 }
 
 }  // namespace
 
-void RUN_COMPONENT_LOOP(Synthesis& synthesis) {
-  const int unit = COMPONENT_FILE.unit;
-  ComponentRecord record;
-  ShownEvents events;
-  std::int32_t NLINE = 0;
-  while (!AT_END(unit)) {
-    READ_COMPONENT_RECORD(unit, record);
-    PREPARE_COMPONENT(record);
-    NLINE = NEXT_RECORD_COUNT(NLINE);
-    if (record.KIND == "I") continue;
-    if (record.KIND == "W") break;
-    WRITE_LIST(CONSOLE, {"LINE ", NLINE});
-    report_stop(synthesis.APPLY_COMPONENT(record, events), record, NLINE);
+void run_component_loop(RecordContext& context, const VoigtLimits& limits, Synthesis& synthesis) {
+  const int unit = component_file.unit;
+  ComponentSequence sequence(limits);
+  ShownEvents events(context);
+  while (!AT_END(context, unit)) {
+    read_component_record(context, unit, sequence.record());
+    const ComponentSequence::Step step = sequence.next();
+    // Under the run's traps a fault of the preparation has already ended the run.
+    if (step.fault != FpFault::none) math_failure(step.fault);
+    if (step.action == ComponentSequence::Action::skip) continue;
+    if (step.action == ComponentSequence::Action::end) break;
+    WRITE_LIST(context, console_unit, {"LINE ", step.component.NLINE});
+    report_stop(context, synthesis.apply(step.component, events), step.component);
   }
 }
 

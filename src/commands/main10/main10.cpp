@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "commands/main10/component_loop.hpp"
-#include "engine/continuum.hpp"
 #include "engine/synthesis.hpp"
 #include "inputs/input_files.hpp"
 #include "outputs/error_report.hpp"
@@ -19,34 +17,34 @@ namespace kest {
 
 namespace {
 
-void run_phases() {
-  const std::int32_t deleted = DELETE_FILES(ERROR_REPORT_FILE.name);
-  WRITE_LIST(CONSOLE, {deleted});
+void run_phases(RecordContext& context) {
+  const std::int32_t deleted = DELETE_FILES(context, error_report_file.name);
+  WRITE_LIST(context, console_unit, {deleted});
 
-  const VoigtLimits limits = READ_VOIGT_LIMITS(FileAccess::MAIN10);
-  const FsmHeader header = READ_FSM_HEADER(FileAccess::MAIN10);
-  const FluxScales scales = FLUX_SCALES(header.flux, READ_OBSERVED_SCALE(FileAccess::MAIN10));
+  const VoigtLimits limits = read_voigt_limits(context, FileAccess::main10);
+  const FsmHeader header = read_fsm_header(context, FileAccess::main10);
+  const FluxScales scales = flux_scales(header.flux, read_observed_scale(context, FileAccess::main10));
   // The flux calibration is checked once on the continuum's constant term; only its error
   // stop can have an effect.
-  (void)PIXEL_OR_STOP(FLUX_TO_PIXEL(header.flux, header.continuum.C0), FLUX_CALIBRATION_ERROR);
+  (void)pixel_or_stop(context, FLUX_TO_PIXEL(header.flux, header.continuum.C0), flux_calibration_error);
 
-  // The continuum of each sample is evaluated as soon as the sample is read.
-  std::vector<REAL> CONT;
+  // The continuum of each sample starts the model as soon as the sample is read.
+  Synthesis synthesis(header.continuum, header.disc);
   SpectrumReading reading;
-  reading.after_sample = [&](REAL x) { CONT.push_back(CONTINUUM(header.continuum, x)); };
-  Spectrum spectrum = READ_SPECTRUM(FileAccess::MAIN10, reading);
+  reading.after_sample = [&](REAL x) { synthesis.add_sample(x); };
+  const Spectrum spectrum = read_spectrum(context, FileAccess::main10, reading);
   if (spectrum.too_long()) {
-    WRITE_LIST(CONSOLE, {"ERROR REPORT"});
-    WRITE_LIST(CONSOLE, {"TOO LONG DATA FILE N_sat=", spectrum.N_sat});
-    WRITE_LIST(CONSOLE, {"Press Enter to continue"});
-    ERROR_STOP();
+    WRITE_LIST(context, console_unit, {"ERROR REPORT"});
+    WRITE_LIST(context, console_unit, {"TOO LONG DATA FILE N_sat=", spectrum.N_sat});
+    WRITE_LIST(context, console_unit, {"Press Enter to continue"});
+    error_stop(context);
   }
 
-  Synthesis synthesis(std::move(spectrum.X), std::move(CONT), limits);
-  if (header.disc.BEFORE_COMPONENTS()) synthesis.ADD_DISC_LINE(header.disc);
-  RUN_COMPONENT_LOOP(synthesis);
-  CLOSE_UNIT(COMPONENT_FILE.unit);
-  if (header.disc.AFTER_COMPONENTS()) synthesis.ADD_DISC_LINE(header.disc);
+  // Under the run's traps a fault of the disc line has already ended the run.
+  if (const FpFault fault = synthesis.start_components(); fault != FpFault::none) math_failure(fault);
+  run_component_loop(context, limits, synthesis);
+  CLOSE_UNIT(context, component_file.unit);
+  if (const FpFault fault = synthesis.finish_components(); fault != FpFault::none) math_failure(fault);
 
   RunResults results;
   results.N_sat = spectrum.N_sat;
@@ -57,27 +55,20 @@ void run_phases() {
   results.wavelength = header.wavelength;
   results.flux = header.flux;
   results.scales = scales;
-  WRITE_RESULT_FILES(results);
-  STOP_RUN();
+  write_result_files(context, results);
+  STOP_RUN(context);
 }
-
-// Traps on while the run goes on; the environment of before is restored when it ends.
-struct TrapsDuringRun {
-  TrapsDuringRun() { ENABLE_FP_TRAPS(); }
-  ~TrapsDuringRun() { DISABLE_FP_TRAPS(); }
-};
 
 }  // namespace
 
-int RUN_MAIN10() {
-  START_RECORD_LAYER();
-  TrapsDuringRun traps;
+int run_main10(RecordContext& context, FpTrapScope::AfterReport after_report) {
+  const FpTrapScope traps(context, after_report);
   try {
-    run_phases();
+    run_phases(context);
   } catch (const RunEnded& end) {
     return end.exit_status;
   } catch (const RunFailure& failure) {
-    return END_RUN_WITH_FAILURE(failure);
+    return end_run_with_failure(context, failure);
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numeric>
 
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::plot {
 
@@ -14,9 +14,9 @@ namespace {
 
 // Significant digits: six in the title; seven for a REAL, as main10 writes one; ten for the
 // window's ends as given, so that close ends show apart.
-constexpr int TITLE_DIGITS = 6;
-constexpr int REAL_DIGITS = 7;
-constexpr int WINDOW_DIGITS = 10;
+constexpr int title_digits = 6;
+constexpr int real_digits = 7;
+constexpr int window_digits = 10;
 
 std::string number_text(double v, int digits) {
   char text[48];
@@ -25,19 +25,19 @@ std::string number_text(double v, int digits) {
 }
 
 std::string window_text(const figure::Range& w) {
-  return "--window '" + number_text(w.low, WINDOW_DIGITS) + ":" +
-         number_text(w.high, WINDOW_DIGITS) + "'";
+  return "--window '" + number_text(w.low, window_digits) + ":" +
+         number_text(w.high, window_digits) + "'";
 }
 
-std::vector<float> continuum_on_scale(const PlotSources& sources, const PlotInputs& inputs,
+std::vector<REAL> continuum_on_scale(const PlotSources& sources, const PlotInputs& inputs,
                                       FluxScale scale) {
   if (scale == FluxScale::MODEL) return sources.continuum;
-  std::vector<float> carried;
+  std::vector<REAL> carried;
   carried.reserve(sources.continuum.size());
-  for (float c : sources.continuum) {
-    const std::optional<float> v = continuum_on_observed_scale(c, inputs);
+  for (const REAL c : sources.continuum) {
+    const std::optional<REAL> v = continuum_on_observed_scale(c, inputs);
     if (!v) {
-      throw InputError(sources.continuum_name +
+      throw input_error(sources.continuum_name +
                        ": the continuum lies beyond the observed scale's range with FREF2, QREF2 "
                        "and QPERF of fsm.txt and qdqd.txt");
     }
@@ -68,7 +68,7 @@ double root_mean_square(const std::vector<double>& values) {
 
 }  // namespace
 
-std::optional<float> continuum_on_observed_scale(float continuum, const PlotInputs& inputs) {
+std::optional<REAL> continuum_on_observed_scale(REAL continuum, const PlotInputs& inputs) {
   const double v =
       (double(continuum) - double(inputs.FREF2)) * double(inputs.QPERF) + double(inputs.QREF2);
   if (!(std::fabs(v) <= double(FLT_MAX))) return std::nullopt;
@@ -79,22 +79,22 @@ figure::FigureData assemble_figure(const PlotSources& sources, const PlotInputs&
                                    FluxScale scale, const std::optional<figure::Range>& window) {
   const std::size_t n = sources.comparison.size();
   if (sources.continuum.size() != n) {
-    throw InputError(sources.continuum_name + ": holds " + std::to_string(sources.continuum.size()) +
+    throw input_error(sources.continuum_name + ": holds " + std::to_string(sources.continuum.size()) +
                      " samples but " + sources.comparison_name + " holds " + std::to_string(n) +
                      ": the files come from different runs");
   }
-  if (n == 0) throw InputError(sources.comparison_name + ": holds no samples");
-  const std::vector<float> continuum = continuum_on_scale(sources, inputs, scale);
+  if (n == 0) throw input_error(sources.comparison_name + ": holds no samples");
+  const std::vector<REAL> continuum = continuum_on_scale(sources, inputs, scale);
 
   const std::vector<std::size_t> chosen = plotted_samples(sources, window);
   if (chosen.empty()) {
     const auto [lowest, highest] = std::minmax_element(
         sources.comparison.begin(), sources.comparison.end(),
         [](const ComparisonRecord& a, const ComparisonRecord& b) { return a.wavelength < b.wavelength; });
-    throw InputError(window_text(*window) + ": no sample of " + sources.comparison_name +
+    throw input_error(window_text(*window) + ": no sample of " + sources.comparison_name +
                      " lies in the window; the samples span " +
-                     number_text(lowest->wavelength, REAL_DIGITS) + " to " +
-                     number_text(highest->wavelength, REAL_DIGITS));
+                     number_text(lowest->wavelength, real_digits) + " to " +
+                     number_text(highest->wavelength, real_digits));
   }
 
   figure::FigureData data;
@@ -105,17 +105,17 @@ figure::FigureData assemble_figure(const PlotSources& sources, const PlotInputs&
     data.model.push_back(r.model);
     data.continuum.push_back(continuum[i]);
     // RDF.txt holds observation - model, RDF1.txt model - observation.
-    data.residual.push_back(scale == FluxScale::OBSERVED ? r.difference : -r.difference);
+    data.residual.push_back(scale == FluxScale::observed ? r.difference : -r.difference);
   }
   data.wavelength_range =
       window ? *window : figure::Range{data.wavelength.front(), data.wavelength.back()};
   for (const ComponentMark& m : inputs.marks) data.marks.push_back({m.line, m.centre});
 
-  data.title = "observation - model: rms " + number_text(root_mean_square(data.residual), TITLE_DIGITS) +
+  data.title = "observation - model: rms " + number_text(root_mean_square(data.residual), title_digits) +
                " over " + std::to_string(data.residual.size()) +
                (data.residual.size() == 1 ? " sample" : " samples");
   data.wavelength_label = "wavelength (\\A)";
-  data.flux_label = scale == FluxScale::OBSERVED ? "observed intensity" : "model flux";
+  data.flux_label = scale == FluxScale::observed ? "observed intensity" : "model flux";
   data.residual_label = "obs. - model";
   return data;
 }

@@ -1,68 +1,64 @@
 #include "commands/plot/plot_command.hpp"
 
-#include "record_io/printable_text.hpp"
-
-#include <exception>
+#include <filesystem>
 #include <iostream>
 
+#include "commands/command_main.hpp"
 #include "commands/plot/figure_assembly.hpp"
-#include "commands/plot/picture_file.hpp"
-#include "commands/plot/plot_options.hpp"
-#include "commands/plot/run_inputs.hpp"
-#include "run_files/fixed_files.hpp"
-#include "inputs/result_files/input_error.hpp"
-#include "inputs/result_files/result_files.hpp"
+#include "commands/plot/plot_inputs.hpp"
+#include "errors/command_error.hpp"
+#include "files/pending_file.hpp"
+#include "inputs/result_files/result_file_reader.hpp"
 #include "outputs/figure/draw_figure.hpp"
+#include "run_files/fixed_files.hpp"
 
 namespace kest::plot {
 
 namespace {
 
-constexpr const char* PROGRAM = "main10-plot";
-constexpr int BAD_INPUT_STATUS = 2;
-constexpr int WORK_FAILURE_STATUS = 1;
-
-void draw(const PlotOptions& options) {
-  const figure::FigureData data = read_figure_data(options);
-
-  PictureFile picture(options.output, figure::extension_of(options.format));
-  if (!figure::draw_figure(data, picture.temporary_name(), options.format, options.size)) {
-    throw WorkFailure(options.output + ": the picture cannot be written");
-  }
-  picture.commit();
-  std::cerr << PROGRAM << ": wrote " << PRINTABLE_LINE(options.output) << " (" << data.wavelength.size()
-            << (data.wavelength.size() == 1 ? " sample)\n" : " samples)\n");
-}
+constexpr const char* program = "main10-plot";
 
 }  // namespace
 
-figure::FigureData read_figure_data(const PlotOptions& options) {
+figure::FigureData read_figure_data(RecordContext& context, const PlotOptions& options) {
   PlotSources sources;
-  sources.comparison_name =
-      options.scale == FluxScale::OBSERVED ? OBSERVED_SCALE_RESULT.name : MODEL_SCALE_RESULT.name;
-  sources.comparison = read_comparison_file(sources.comparison_name);
-  sources.continuum_name = CONTINUUM_RESULT.name;
-  sources.continuum = read_continuum_file(sources.continuum_name);
-  const PlotInputs inputs = read_plot_inputs();
+  const FixedFile comparison = options.scale == FluxScale::observed ? observed_scale_result : model_scale_result;
+  sources.comparison_name = context.path_of(comparison.name);
+  sources.comparison = read_comparison_file(context, comparison.name);
+  sources.continuum_name = context.path_of(continuum_result.name);
+  sources.continuum = read_continuum_file(context, continuum_result.name);
+  const PlotInputs inputs = read_plot_inputs(context);
   return assemble_figure(sources, inputs, options.scale, options.window);
 }
 
+std::size_t draw_plot(RecordContext& context, const PlotOptions& options) {
+  const figure::FigureData data = read_figure_data(context, options);
+  const std::string output = options.output == default_picture ? context.path_of(default_picture) : options.output;
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    throw input_error("--output '" + output + "': the folder " + folder.string() + " does not exist");
+  }
+  PendingFile picture(output, figure::extension_of(options.format), "the picture");
+  if (!figure::draw_figure(data, picture.temporary_name(), options.format, options.size)) {
+    throw work_failure(output + ": the picture cannot be written");
+  }
+  picture.commit();
+  return data.wavelength.size();
+}
+
 int run_plot_command(const std::vector<std::string>& arguments) {
-  try {
+  return run_command(program, [&] {
     const PlotOptions options = parse_plot_options(arguments);
     if (options.help) {
       std::cout << plot_usage();
-      return 0;
+      return exit_success;
     }
-    draw(options);
-    return 0;
-  } catch (const InputError& e) {
-    std::cerr << PROGRAM << ": " << PRINTABLE_LINE(e.what()) << '\n';
-    return BAD_INPUT_STATUS;
-  } catch (const std::exception& e) {
-    std::cerr << PROGRAM << ": " << PRINTABLE_LINE(e.what()) << '\n';
-    return WORK_FAILURE_STATUS;
-  }
+    RecordContext context(kest_folder);
+    const std::size_t samples = draw_plot(context, options);
+    say(program, "wrote " + options.output + " (" + std::to_string(samples) + (samples == 1 ? " sample)" : " samples)"));
+    return exit_success;
+  });
 }
 
 }  // namespace kest::plot

@@ -1,17 +1,23 @@
 #pragma once
-// main10-plot: draws the figure of a main10 run in the current folder.
+// main10-plot: draws the figure of a main10 run in a run folder.
 #include <string>
 #include <vector>
 
 #include "commands/plot/plot_options.hpp"
 #include "outputs/figure/figure_data.hpp"
+#include "record_io/record_context.hpp"
 
 namespace kest::plot {
 
-// The figure's values from the result and input files of the current folder, on the options'
-// scale and in their window: everything the command reads, before it draws. Throws InputError
-// naming the file or option and the problem; creates and changes nothing.
-figure::FigureData read_figure_data(const PlotOptions& options);
+// The figure's values from the result and input files of the context's folder, on the options'
+// scale and in their window: everything the command reads, before it draws. Throws an input
+// error naming the file or option and the problem; creates and changes nothing.
+figure::FigureData read_figure_data(RecordContext& context, const PlotOptions& options);
+
+// Reads and draws: the picture options.output (the default name stands in the context's
+// folder), written whole or not at all. Returns the number of samples drawn; throws a
+// CommandError.
+std::size_t draw_plot(RecordContext& context, const PlotOptions& options);
 
 // Runs the command with the arguments after the program name and returns its exit status:
 // 0 when the picture is written, 2 for a bad argument or input file, 1 when the picture cannot

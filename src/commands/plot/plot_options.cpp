@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::plot {
 
 namespace {
 
 [[noreturn]] void bad_value(std::string_view option, std::string_view value, std::string_view problem) {
-  throw InputError(std::string(option) + " '" + std::string(value) + "': " + std::string(problem));
+  throw input_error(std::string(option) + " '" + std::string(value) + "': " + std::string(problem));
 }
 
 // The whole text as a number of type T, or nothing.
@@ -37,7 +37,7 @@ figure::Range parse_window(std::string_view value) {
 }
 
 FluxScale parse_scale(std::string_view value) {
-  if (value == "observed") return FluxScale::OBSERVED;
+  if (value == "observed") return FluxScale::observed;
   if (value == "model") return FluxScale::MODEL;
   bad_value("--scale", value, "expected observed or model");
 }
@@ -48,9 +48,9 @@ figure::PictureSize parse_size(std::string_view value) {
   const auto height = x == std::string_view::npos ? std::nullopt : number<int>(value.substr(x + 1));
   if (!width || !height) bad_value("--size", value, "expected WIDTHxHEIGHT in pixels, such as 1200x800");
   for (int side : {*width, *height}) {
-    if (side < SMALLEST_SIDE || side > LARGEST_SIDE) {
-      bad_value("--size", value, "each side must lie between " + std::to_string(SMALLEST_SIDE) +
-                                     " and " + std::to_string(LARGEST_SIDE) + " pixels");
+    if (side < smallest_side || side > largest_side) {
+      bad_value("--size", value, "each side must lie between " + std::to_string(smallest_side) +
+                                     " and " + std::to_string(largest_side) + " pixels");
     }
   }
   return {*width, *height};
@@ -73,16 +73,16 @@ PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
       continue;
     }
     if (argument.size() > 1 && argument[0] == '-' && argument.rfind("--", 0) != 0) {
-      throw InputError("unknown option '" + arguments[i] + "' (see --help)");
+      throw input_error("unknown option '" + arguments[i] + "' (see --help)");
     }
-    if (argument.rfind("--", 0) != 0) throw InputError("unexpected argument '" + arguments[i] + "'");
-    const OptionArgument option = SPLIT_OPTION(argument);
+    if (argument.rfind("--", 0) != 0) throw input_error("unexpected argument '" + arguments[i] + "'");
+    const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
     if (name != "--output" && name != "--window" && name != "--scale" && name != "--size") {
-      throw InputError("unknown option '" + std::string(name) + "' (see --help)");
+      throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
-    const std::optional<std::string_view> given = OPTION_VALUE(option, arguments, i);
-    if (!given) throw InputError(std::string(name) + ": a value is missing");
+    const std::optional<std::string_view> given = option_value(option, arguments, i);
+    if (!given) throw input_error(std::string(name) + ": a value is missing");
     const std::string_view value = *given;
     if (name == "--output") {
       options.format = parse_format(value);
@@ -114,7 +114,7 @@ std::string plot_usage() {
          "  --scale observed     flux on the observed intensity scale of RDF.txt (default)\n"
          "  --scale model        flux on the model flux scale of RDF1.txt\n"
          "  --size WIDTHxHEIGHT  picture size in pixels, each side " +
-         std::to_string(SMALLEST_SIDE) + " to " + std::to_string(LARGEST_SIDE) +
+         std::to_string(smallest_side) + " to " + std::to_string(largest_side) +
          " (default 1200x800)\n"
          "  --help               show this text\n"
          "\n"

@@ -6,14 +6,14 @@
 
 namespace kest::profiles {
 
-inline constexpr REAL BRACKET_TOLERANCE = 1e-6f;
+inline constexpr REAL bracket_tolerance = 1e-6f;
 
 // Halves the bracket [0, upper] until it is at most 1e-6 (single) wide. ratio(m) is the
 // normalised profile at distance m; a value above LEVEL moves the lower end up, any other
 // the upper end down. The result is the last midpoint evaluated, not the centre of the final
 // bracket.
 template <class Ratio>
-double BISECT_TO_LEVEL(double upper, REAL LEVEL, Ratio&& ratio) {
+double bisect_to_level(double upper, REAL LEVEL, Ratio&& ratio) {
   double lower = 0.0;
   double midpoint;
   do {
@@ -23,7 +23,7 @@ double BISECT_TO_LEVEL(double upper, REAL LEVEL, Ratio&& ratio) {
     } else {
       upper = midpoint;
     }
-  } while (std::fabs(lower - upper) > to_double(BRACKET_TOLERANCE));
+  } while (std::fabs(lower - upper) > to_double(bracket_tolerance));
   return midpoint;
 }
 

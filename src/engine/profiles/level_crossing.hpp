@@ -15,12 +15,12 @@ namespace kest::profiles {
 
 // The half widths are stored as REAL (24-bit significand, 6e-8 apart relative): a bracket of
 // relative width 1e-7 puts the root within about one REAL spacing.
-inline constexpr double LEVEL_CROSSING_RELATIVE_WIDTH = 1e-7;
+inline constexpr double level_crossing_relative_width = 1e-7;
 
 // TOMS 748 needs a handful of evaluations per halving of the relative width; 1e-7 of a bracket
 // that starts within a factor of 2 of the root takes about a dozen. The limit only guards
 // against a profile that is not continuous.
-inline constexpr std::uintmax_t LEVEL_CROSSING_MAX_EVALUATIONS = 200;
+inline constexpr std::uintmax_t level_crossing_max_evaluations = 200;
 
 struct LevelCrossing {
   double distance = 0;       // the crossing: the middle of the final bracket
@@ -68,14 +68,14 @@ LevelCrossing solve_level_crossing(Ratio&& ratio, double level, double first_gue
     return crossing;
   }
   const auto relative_width = [](double a, double b) {
-    return std::fabs(a - b) <= LEVEL_CROSSING_RELATIVE_WIDTH * std::min(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= level_crossing_relative_width * std::min(std::fabs(a), std::fabs(b));
   };
-  std::uintmax_t iterations = LEVEL_CROSSING_MAX_EVALUATIONS;
+  std::uintmax_t iterations = level_crossing_max_evaluations;
   const std::pair<double, double> bracket =
       boost::math::tools::toms748_solve(above_level, lo, hi, f_lo, f_hi, relative_width, iterations);
   crossing.distance = 0.5 * (bracket.first + bracket.second);
   crossing.bracket_width = bracket.second - bracket.first;
-  crossing.converged = iterations < LEVEL_CROSSING_MAX_EVALUATIONS;
+  crossing.converged = iterations < level_crossing_max_evaluations;
   return crossing;
 }
 

@@ -6,33 +6,39 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/parallel_samples.hpp"
 #include "engine/real_arithmetic.hpp"
 
 namespace kest {
 
-// Thrown when the rotation-Gauss integrand comes out negative (a negative rotational shift):
-// the run must stop with its error report. Thrown before any profile value is written.
-struct NegativeRotGaussIntegrand {};
+// What the integrals of a profile met: the rotation-Gauss integrand comes out negative when an
+// odd number of VSINI, SIGMA and the line centre are negative, and main10 then stops the run
+// with its error report. The first integral of a line meets it, before any profile value or
+// half width is written.
+enum class Quadrature : std::uint8_t { ok, negative_rotgauss_integrand };
 
 // Voigt profile H(a, v)/H(a, 0), v = (x - XC) * sqrt(GW) * pi / QCEN, at every X[j], into PROF[j]
 // (X and PROF have the same size; an empty X still computes the centre integral). GW is the
 // Gaussian coefficient 1/(2 sigma^2), A the damping ratio. Values at or below 0.001 * QCEN
 // are cut to 0.
-void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF);
+void VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF,
+                   SampleThreads threads = {});
 
 // Rotation-broadened Gauss profile, normalised by the centre integral held as REAL, at every
-// X[j] into PROF[j]. VSINI in km/s, SIGMA in the wavelength unit. Throws
-// NegativeRotGaussIntegrand when VSINI * XC / SIGMA < 0.
-void ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
-                      std::span<REAL> PROF);
+// X[j] into PROF[j]. VSINI in km/s, SIGMA in the wavelength unit. When VSINI * XC / SIGMA < 0
+// the integrand is negative and PROF is left as it was.
+Quadrature ROTGAUSS_PROFILE(REAL VSINI, REAL SIGMA, std::span<const REAL> X, REAL XC,
+                            std::span<REAL> PROF, SampleThreads threads = {});
 
 // Both solvers give up after this many Newton steps: the solve has failed, and the half width
-// is 0.
-inline constexpr std::int32_t NEWTON_STEP_LIMIT = 15;
+// is 0. The limit is main10's own (its console and error report show it); a solve from the
+// run's start values takes 2 to 6 steps where it converges at all.
+inline constexpr std::int32_t newton_step_limit = 15;
 
 struct HalfWidthOutcome {
-  bool converged;
-  std::int32_t steps;  // Newton steps counted; 15 after a failed solve
+  bool converged = true;
+  std::int32_t steps = 0;  // Newton steps counted; 15 after a failed solve
+  Quadrature quadrature = Quadrature::ok;
 };
 
 // Told of every Newton step of the Voigt solver that is tested against the tolerance.
@@ -46,7 +52,7 @@ class VoigtStepSink {
 
 // The Voigt solver's start value at level LEVEL for the Gaussian coefficient GW = 1/(2 sigma^2):
 // the mean of the half widths at that level of the Lorentz and the Gauss shape of this GW.
-REAL VOIGT_START_HALF_WIDTH(REAL LEVEL, REAL GW);
+REAL voigt_start_half_width(REAL LEVEL, REAL GW);
 
 // Half width at which the normalised Voigt profile falls to LEVEL, refined from the start
 // value in HW by Newton steps. On failure HW is 0 and the outcome says not converged.
@@ -54,8 +60,10 @@ HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL XC,
                                  VoigtStepSink& steps);
 
 // The rotation-Gauss solver's start value at level LEVEL for the rotation velocity VSINI:
-// 0.5 (sqrt((1 - LEVEL^2) VSINI) + sqrt(-ln(LEVEL)/VSINI)).
-REAL ROTGAUSS_START_HALF_WIDTH(REAL LEVEL, REAL VSINI);
+// 0.5 (sqrt((1 - LEVEL^2) VSINI) + sqrt(-ln(LEVEL)/VSINI)). main10's own formula: its first
+// term mixes km/s and wavelength units, so it is a rough start that the bisection corrects
+// whenever it lies beyond the level point.
+REAL rotgauss_start_half_width(REAL LEVEL, REAL VSINI);
 
 // Half width at which the normalised rotation-Gauss profile falls to LEVEL: Newton steps,
 // then bisection once an iterate lies beyond the level point. On failure HW is 0.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "engine/profiles/profile_kernels.hpp"
 #include "engine/profiles/simpson_rule.hpp"
@@ -20,8 +21,8 @@ struct RotGaussScales {
 };
 
 inline RotGaussScales rotgauss_scales(REAL VSINI, REAL SIGMA, REAL XC) {
-  const double s = to_double(SIGMA) * to_double(SQRT2_REAL);
-  const double k = to_double(VSINI) * to_double(INVERSE_LIGHT_SPEED_REAL);
+  const double s = to_double(SIGMA) * to_double(sqrt2_real);
+  const double k = to_double(VSINI) * to_double(inverse_light_speed_real);
   return {s, to_double(XC) / s * k};
 }
 
@@ -43,19 +44,26 @@ class RotGaussQuadrature {
                         (node_.end() - 2)->cos_t > 0.0;
   }
 
-  // ROTGAUSS_INTEGRAL, over the nodes where the integrand is not exactly 0. Throws
-  // NegativeRotGaussIntegrand at the first negative kernel value.
-  double integral(double ROT_U) const {
-    return SIMPSON_RULE(
+  // ROTGAUSS_INTEGRAL, over the nodes where the integrand is not exactly 0; nothing when a
+  // kernel value comes out negative (B < 0: the first integral of a line meets it already).
+  std::optional<double> integral(double ROT_U) const {
+    bool negative = false;
+    const double value = simpson_rule(
         nodes_,
-        [&](std::int32_t i) { return ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U); },
+        [&](std::int32_t i) {
+          const double R = ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U);
+          if (R < 0.0) negative = true;
+          return R;
+        },
         live_nodes(ROT_U));
+    if (negative) return std::nullopt;
+    return value;
   }
 
   // SLOPE_INTEGRAL of the rotation-Gauss solver, with SLOPE_SCALE = sigma.
   double slope_integral(double ROT_U, REAL SLOPE_SCALE) const {
-    return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return ROTGAUSS_SLOPE_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U, SLOPE_SCALE);
+    return simpson_rule(nodes_, [&](std::int32_t i) {
+      return rotgauss_slope_kernel(node_[static_cast<std::size_t>(i)], ROT_U, SLOPE_SCALE);
     });
   }
 
@@ -70,8 +78,8 @@ class RotGaussQuadrature {
       return rotgauss_kernel_vanishes(node_[static_cast<std::size_t>(i)], ROT_U);
     };
     if (vanishes(peak_)) return {1, 0};  // the far wings: it vanishes at its largest cosine
-    const std::int32_t first = FIRST_TRUE(1, peak_, [&](std::int32_t i) { return !vanishes(i); });
-    const std::int32_t last = FIRST_TRUE(peak_, M - 1, vanishes) - 1;
+    const std::int32_t first = first_true(1, peak_, [&](std::int32_t i) { return !vanishes(i); });
+    const std::int32_t last = first_true(peak_, M - 1, vanishes) - 1;
     return {first, last};
   }
 
@@ -83,7 +91,9 @@ class RotGaussQuadrature {
   bool cosines_unimodal_ = false;
 };
 
-// The rule size of every rotation-Gauss integral.
-inline constexpr std::int32_t ROTGAUSS_HALF_INTERVALS = 800;
+// The rule size (N, half the number of intervals) of every rotation-Gauss integral: main10's
+// own, on which every profile value and half width depends (docs/precision.md measures its
+// accuracy).
+inline constexpr std::int32_t rotgauss_half_intervals = 800;
 
 }  // namespace kest::profiles

@@ -33,26 +33,26 @@ struct LiveNodes {
 };
 
 // S = f(T2) + f(T1) (upper end first), then the interior nodes in order with weights
-// 4, 2, 4, ..., 2, 4; the result is S*h*ONE_THIRD. f(i) is the integrand at node i.
+// 4, 2, 4, ..., 2, 4; the result is S*h*one_third. f(i) is the integrand at node i.
 //
 // With live nodes given, the interior terms outside them, each +0, are left out: adding +0 to a
 // sum changes it only from -0 to +0, so one +0 is added at the end when any was left out. The
 // result is the same bit for bit.
 template <std::int32_t N, class NodeIntegrand>
-double SIMPSON_RULE(const SimpsonNodes<N>& nodes, NodeIntegrand&& f,
+double simpson_rule(const SimpsonNodes<N>& nodes, NodeIntegrand&& f,
                     LiveNodes live = {1, SimpsonNodes<N>::intervals - 1}) {
   constexpr std::int32_t M = SimpsonNodes<N>::intervals;
   const double upper = f(M);  // the upper end first
   double S = upper + f(0);
   for (std::int32_t i = live.first; i <= live.last; ++i) S = S + (i % 2 == 1 ? 4.0 : 2.0) * f(i);
   if (live.first > 1 || live.last < M - 1) S = S + 0.0;
-  return S * nodes.step * ONE_THIRD;
+  return S * nodes.step * one_third;
 }
 
 // The first index in [lo, hi] at which a predicate that is false, then true, over the range is
 // true; hi + 1 when it is nowhere true.
 template <class Predicate>
-std::int32_t FIRST_TRUE(std::int32_t lo, std::int32_t hi, Predicate&& holds) {
+std::int32_t first_true(std::int32_t lo, std::int32_t hi, Predicate&& holds) {
   std::int32_t end = hi + 1;
   while (lo < end) {
     const std::int32_t mid = lo + (end - lo) / 2;

@@ -10,13 +10,13 @@ namespace {
 // The solve has converged once a step changes HW by at most 1e-6 (REAL). For half widths of
 // order 1 that is some ten REAL spacings (2^-23 = 1.2e-7 apart): the steps the console shows end
 // with a change of that size or 0.
-constexpr REAL VOIGT_TOLERANCE = 1e-6f;
+constexpr REAL voigt_tolerance = 1e-6f;
 }  // namespace
 
-REAL VOIGT_START_HALF_WIDTH(REAL LEVEL, REAL GW) {
+REAL voigt_start_half_width(REAL LEVEL, REAL GW) {
   const double level = to_double(LEVEL);
   const double width = to_double(GW);
-  const double lorentz = std::sqrt((1.0 / level - 1.0) / (width * to_double(PI_REAL)));
+  const double lorentz = std::sqrt((1.0 / level - 1.0) / (width * to_double(PI)));
   const double gauss = std::sqrt(-std::log(level) / width);
   return to_real(0.5 * (lorentz + gauss));
 }
@@ -26,8 +26,8 @@ HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL /*X
   // The level refers to the 2000-interval centre value of the profile, while every step
   // integrates with 400 intervals.
   const double QCEN =
-      profiles::VoigtQuadrature<profiles::VOIGT_PROFILE_HALF_INTERVALS>(A).integral(0.0);
-  const profiles::VoigtQuadrature<profiles::VOIGT_STEP_HALF_INTERVALS> step_rule(A);
+      profiles::VoigtQuadrature<profiles::voigt_profile_half_intervals>(A).integral(0.0);
+  const profiles::VoigtQuadrature<profiles::voigt_step_half_intervals> step_rule(A);
 
   std::int32_t count = 0;
   const double scale = profiles::voigt_v_scale(GW, QCEN);
@@ -41,14 +41,14 @@ HalfWidthOutcome VOIGT_HALFWIDTH(REAL LEVEL, REAL& HW, REAL GW, REAL A, REAL /*X
     const REAL previous = HW;
     ++count;
     HW = to_real(to_double(HW) - (F - to_double(LEVEL) * QCEN) / G);
-    if (count >= NEWTON_STEP_LIMIT) {
+    if (count >= newton_step_limit) {
       HW = 0.0f;
-      return {false, count};
+      return {false, count, Quadrature::ok};
     }
     const REAL change =
         to_real(std::fabs(to_double(HW) - to_double(previous)));
     steps.step(HW, change);
-    if (!(change > VOIGT_TOLERANCE)) return {true, count};
+    if (!(change > voigt_tolerance)) return {true, count, Quadrature::ok};
   }
 }
 

@@ -12,9 +12,12 @@
 
 namespace kest::profiles {
 
-// Rule sizes: the profile and the solver's centre integral use 1000, every solver step 200.
-inline constexpr std::int32_t VOIGT_PROFILE_HALF_INTERVALS = 1000;
-inline constexpr std::int32_t VOIGT_STEP_HALF_INTERVALS = 200;
+// Rule sizes (N, half the number of intervals): the profile and the solver's centre integral
+// use 1000, every solver step 200. They are main10's own: every profile value and every
+// console record of the solver depends on them, so they stay whatever their accuracy
+// (docs/precision.md measures it; the shape F computes the exact profile).
+inline constexpr std::int32_t voigt_profile_half_intervals = 1000;
+inline constexpr std::int32_t voigt_step_half_intervals = 200;
 
 template <std::int32_t N>
 class VoigtQuadrature {
@@ -32,15 +35,15 @@ class VoigtQuadrature {
 
   // VOIGT_INTEGRAL: pi H(a, v) by the rule, over the nodes where the integrand is not exactly 0.
   double integral(double VOIGT_V) const {
-    return SIMPSON_RULE(
+    return simpson_rule(
         nodes_, [&](std::int32_t i) { return VOIGT_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V); },
         live_nodes(VOIGT_V));
   }
 
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
   double slope_integral(double VOIGT_V, REAL SLOPE_SCALE) const {
-    return SIMPSON_RULE(nodes_, [&](std::int32_t i) {
-      return VOIGT_SLOPE_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V, SLOPE_SCALE);
+    return simpson_rule(nodes_, [&](std::int32_t i) {
+      return voigt_slope_kernel(node_[static_cast<std::size_t>(i)], VOIGT_V, SLOPE_SCALE);
     });
   }
 
@@ -52,7 +55,7 @@ class VoigtQuadrature {
   // out on one side, so is every node.
   LiveNodes live_nodes(double VOIGT_V) const {
     const auto u = [&](std::int32_t i) { return node_[static_cast<std::size_t>(i)].a_tan_t + VOIGT_V; };
-    const auto live = [&](std::int32_t i) { return -(u(i) * u(i)) > EXP_IS_ZERO_AT_OR_BELOW; };
+    const auto live = [&](std::int32_t i) { return -(u(i) * u(i)) > exp_is_zero_at_or_below; };
     const bool live_at_first = live(1);
     const bool live_at_last = live(M - 1);
     if ((live_at_first && live_at_last) || !monotone_ || !std::isfinite(VOIGT_V)) {
@@ -64,10 +67,10 @@ class VoigtQuadrature {
     // Rising u: dead, then live up to u >= 0 and on, then dead again where u > 0. Falling u: the
     // same with the signs exchanged.
     const bool rising = !(u_last < u_first);
-    const std::int32_t first = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
+    const std::int32_t first = first_true(1, M - 1, [&](std::int32_t i) {
       return (rising ? u(i) >= 0.0 : u(i) <= 0.0) || live(i);
     });
-    const std::int32_t past_last = FIRST_TRUE(1, M - 1, [&](std::int32_t i) {
+    const std::int32_t past_last = first_true(1, M - 1, [&](std::int32_t i) {
       return (rising ? u(i) > 0.0 : u(i) < 0.0) && !live(i);
     });
     return {first, past_last - 1};
@@ -82,7 +85,7 @@ class VoigtQuadrature {
 // Scale of the v axis: v = (sqrt(GW)/QCEN) * pi * (x - XC). The v-scale stretch by 1/H(a, 0)
 // keeps the area of the profile that of exp(-GW (x - XC)^2) whatever the damping.
 inline double voigt_v_scale(REAL GW, double QCEN) {
-  return std::sqrt(to_double(GW)) / QCEN * to_double(PI_REAL);
+  return std::sqrt(to_double(GW)) / QCEN * to_double(PI);
 }
 
 }  // namespace kest::profiles

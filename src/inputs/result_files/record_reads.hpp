@@ -3,8 +3,12 @@
 // a failing read's RunFailure, which main10 writes as its report and a command shows as its
 // own one-line error.
 #include <functional>
+#include "errors/command_error.hpp"
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "record_io/record_context.hpp"
 
 namespace kest {
 
@@ -17,14 +21,15 @@ struct RecordFailure {
   std::string message;
 };
 
-// Runs reads (calls of the record layer) on a freshly started record layer and returns the
-// failure that ended them, if any. Every unit that the reads leave connected is closed
-// afterwards.
-std::optional<RecordFailure> run_record_reads(const std::function<void()>& reads);
+// Runs reads (calls of the record layer on the context) and returns the failure that ended them,
+// if any. Every unit of the context is closed afterwards.
+std::optional<RecordFailure> run_record_reads(RecordContext& context, const std::function<void()>& reads);
 
-// Throws InputError unless name is an existing regular file holding at least one byte. Opening a
-// unit creates a missing file, so a reader that must not create files checks first. The hint
-// follows the message of a missing file.
-void require_input_file(const std::string& name, const std::string& missing_hint = "");
+// Throws an input error unless the file (a fixed name in the context's folder) exists, is a
+// regular file and holds at least one byte; returns its path. A reader that must not create
+// files checks first. The hint follows the message of a missing file, of an empty one the
+// empty hint.
+std::string require_input_file(const RecordContext& context, std::string_view name,
+                               const std::string& missing_hint = "", const std::string& empty_hint = "");
 
 }  // namespace kest

@@ -10,9 +10,9 @@ namespace kest::spectra {
 
 // Wavelengths are given in air only above this limit (Å); below it vacuum wavelengths are used
 // by convention, and the formula nears its poles at 877 Å and 1603 Å.
-inline constexpr double AIR_WAVELENGTH_LOWER_LIMIT = 2000.0;
+inline constexpr double air_wavelength_lower_limit = 2000.0;
 
-// The air wavelength (Å) of a vacuum wavelength (Å) of at least AIR_WAVELENGTH_LOWER_LIMIT.
+// The air wavelength (Å) of a vacuum wavelength (Å) of at least air_wavelength_lower_limit.
 double vacuum_to_air(double vacuum_wavelength);
 
 }  // namespace kest::spectra

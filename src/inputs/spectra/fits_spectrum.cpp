@@ -1,3 +1,4 @@
+#include "errors/command_error.hpp"
 #include "inputs/spectra/fits_spectrum.hpp"
 
 #include <fitsio.h>
@@ -20,9 +21,9 @@ namespace {
 
 // The largest number of axes CFITSIO is asked about; FITS allows up to 999, a spectrum has one or
 // two, so three tell enough.
-constexpr int AXES_ASKED = 3;
+constexpr int axes_asked = 3;
 // Pixels read from the file at a time: 8 MB of doubles.
-constexpr long PIXELS_PER_READ = 1L << 20;
+constexpr long pixels_per_read = 1L << 20;
 
 std::string cfitsio_text(int status) {
   char text[FLEN_STATUS] = {};
@@ -39,7 +40,7 @@ class FitsFile {
     if (fits_open_diskfile(&file_, path.c_str(), READONLY, &status) != 0) {
       fits_clear_errmsg();
       file_ = nullptr;
-      throw SpectrumError("not a FITS file that can be read (" + cfitsio_text(status) + ")");
+      throw input_error("not a FITS file that can be read (" + cfitsio_text(status) + ")");
     }
   }
   ~FitsFile() {
@@ -60,7 +61,7 @@ class FitsFile {
     }
     if (status != 0) {
       fits_clear_errmsg();
-      throw SpectrumError(std::string("keyword ") + name + " is not a number");
+      throw input_error(std::string("keyword ") + name + " is not a number");
     }
     return value;
   }
@@ -75,7 +76,7 @@ class FitsFile {
       fits_clear_errmsg();
       return std::nullopt;
     }
-    return PRINTABLE(value);
+    return printable(value);
   }
 
   std::optional<bool> logical(const char* name) const {
@@ -118,17 +119,17 @@ class FitsFile {
   std::vector<long> axes() const {
     int status = 0, naxis = 0;
     fits_get_img_dim(file_, &naxis, &status);
-    if (status != 0) throw SpectrumError("unreadable primary array (" + cfitsio_text(status) + ")");
+    if (status != 0) throw input_error("unreadable primary array (" + cfitsio_text(status) + ")");
     if (naxis == 0) {
-      throw SpectrumError("the primary array holds no data (spectra in table extensions are not read)");
+      throw input_error("the primary array holds no data (spectra in table extensions are not read)");
     }
     if (naxis > 2) {
-      throw SpectrumError("the primary array has " + std::to_string(naxis) +
+      throw input_error("the primary array has " + std::to_string(naxis) +
                           " axes; a spectrum has one, or two with one spectrum a row");
     }
-    long sizes[AXES_ASKED] = {};
-    fits_get_img_size(file_, AXES_ASKED, sizes, &status);
-    if (status != 0) throw SpectrumError("unreadable primary array (" + cfitsio_text(status) + ")");
+    long sizes[axes_asked] = {};
+    fits_get_img_size(file_, axes_asked, sizes, &status);
+    if (status != 0) throw input_error("unreadable primary array (" + cfitsio_text(status) + ")");
     return std::vector<long>(sizes, sizes + naxis);
   }
 
@@ -139,7 +140,7 @@ class FitsFile {
     std::vector<double> values;
     double undefined = std::numeric_limits<double>::quiet_NaN();
     for (long read = 0; read < length;) {
-      const long count = std::min(PIXELS_PER_READ, length - read);
+      const long count = std::min(pixels_per_read, length - read);
       const std::size_t done = values.size();
       values.resize(done + static_cast<std::size_t>(count));
       long first[2] = {read + 1, row};
@@ -148,7 +149,7 @@ class FitsFile {
       fits_read_pix(file_, TDOUBLE, first, count, &undefined, values.data() + done, &any_undefined, &status);
       if (status != 0) {
         fits_clear_errmsg();
-        throw SpectrumError("cannot read row " + std::to_string(row) + " of the primary array (" +
+        throw input_error("cannot read row " + std::to_string(row) + " of the primary array (" +
                             cfitsio_text(status) + ")");
       }
     }
@@ -204,7 +205,7 @@ std::optional<long> row_named_error(const FitsFile& fits, long rows, long spectr
 
 void check_row(long row, long rows, const char* what) {
   if (row < 1 || row > rows) {
-    throw SpectrumError(std::string(what) + " " + std::to_string(row) + " is out of range: the array has " +
+    throw input_error(std::string(what) + " " + std::to_string(row) + " is out of range: the array has " +
                         std::to_string(rows) + (rows == 1 ? " row" : " rows"));
   }
 }
@@ -222,7 +223,7 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
   const std::vector<long> axes = fits.axes();
   const long length = axes[0];
   const long row_count = axes.size() == 2 ? axes[1] : 1;
-  if (length < 1 || row_count < 1) throw SpectrumError("the primary array holds no data");
+  if (length < 1 || row_count < 1) throw input_error("the primary array holds no data");
 
   const long spectrum_row = rows.spectrum.value_or(1);
   check_row(spectrum_row, row_count, "row");
@@ -233,12 +234,7 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
     uncertainty_row = row_named_error(fits, row_count, spectrum_row);
   }
 
-  WavelengthAxis axis;
-  try {
-    axis = choose_wavelength_axis(axis_keywords(fits));
-  } catch (const AxisError& e) {
-    throw SpectrumError(e.what());
-  }
+  const WavelengthAxis axis = choose_wavelength_axis(axis_keywords(fits));
 
   Spectrum spectrum;
   spectrum.convention = axis.convention;
@@ -250,7 +246,7 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
   for (long p = 1; p <= length; ++p) {
     const double w = axis.wavelength(p);
     if (!std::isfinite(w) || w <= 0.0) {
-      throw SpectrumError("no usable wavelength axis: " + axis.description + " gives wavelength " +
+      throw input_error("no usable wavelength axis: " + axis.description + " gives wavelength " +
                           std::to_string(w) + " at pixel " + std::to_string(p));
     }
     spectrum.wavelengths.push_back(w);

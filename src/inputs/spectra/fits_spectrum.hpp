@@ -2,6 +2,7 @@
 // Reading a spectrum from the primary array of a FITS file (through CFITSIO): a
 // one-dimensional array, or one row of a two-dimensional one, with wavelengths from the header.
 #include <optional>
+#include "errors/command_error.hpp"
 #include <string>
 
 #include "inputs/spectra/spectrum.hpp"
@@ -16,7 +17,7 @@ struct FitsRows {
   std::optional<long> uncertainty{};
 };
 
-// Throws SpectrumError (message without the file name) when the file cannot be read as asked.
+// Throws CommandError (message without the file name) when the file cannot be read as asked.
 Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows);
 
 }  // namespace kest::spectra

@@ -1,3 +1,4 @@
+#include "errors/command_error.hpp"
 #include "inputs/spectra/sample_selection.hpp"
 
 #include <algorithm>
@@ -12,23 +13,23 @@ namespace kest::spectra {
 
 namespace {
 
-constexpr double LARGEST_REAL = std::numeric_limits<float>::max();
+constexpr double largest_real = std::numeric_limits<float>::max();
 
 // A double that converts to a finite float without leaving the float range.
-bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_REAL; }
+bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= largest_real; }
 
 // From this magnitude on a number in a message is no wavelength (a window's end can be any
 // finite number): it is shown in its shortest form, which reads back as itself, instead of to
 // 4 decimals, which would take up to 309 digits before the point.
-constexpr double LARGEST_FIXED = 1e15;
+constexpr double largest_fixed = 1e15;
 // Room for 15 digits before the point, the point, 4 decimals and a sign; or for the shortest
 // form of any double (at most 24 characters, as -2.2250738585072014e-308).
-constexpr std::size_t NUMBER_CHARS = 32;
+constexpr std::size_t number_chars = 32;
 
 // Wavelengths in messages: Å to 4 decimals, the precision of the published tables.
 std::string angstroms(double v) {
-  char text[NUMBER_CHARS];
-  if (!(std::fabs(v) < LARGEST_FIXED)) return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+  char text[number_chars];
+  if (!(std::fabs(v) < largest_fixed)) return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
   const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
   std::string s(text, end);
   while (s.back() == '0') s.pop_back();
@@ -47,11 +48,11 @@ bool strictly_monotonic(const std::vector<double>& w) {
   return ascending || descending;
 }
 
-// For a spectrum longer than main10 holds: a window that keeps its first MAIN10_MAX_SAMPLES
+// For a spectrum longer than main10 holds: a window that keeps its first main10_max_samples
 // samples, ending halfway to the next one.
 std::string window_suggestion(const std::vector<double>& w) {
   if (!strictly_monotonic(w)) return "";
-  const std::size_t last = MAIN10_MAX_SAMPLES - 1;
+  const std::size_t last = main10_max_samples - 1;
   const double boundary = 0.5 * (w[last] + w[last + 1]);
   const double start = w.front();
   const bool ascending = w[1] > w[0];
@@ -79,7 +80,7 @@ Selection select_samples(const Spectrum& spectrum, const SelectionRequest& reque
       continue;
     }
     if (selection.converted_to_air) {
-      if (wavelength < AIR_WAVELENGTH_LOWER_LIMIT) {
+      if (wavelength < air_wavelength_lower_limit) {
         ++counts.below_air_limit;
         continue;
       }
@@ -108,16 +109,16 @@ Selection select_samples(const Spectrum& spectrum, const SelectionRequest& reque
   }
 
   if (request.window && !usable_wavelengths.empty() && counts.outside_window == usable_wavelengths.size()) {
-    throw SpectrumError("no sample lies in the window " + angstroms(request.window->low) + ":" +
+    throw input_error("no sample lies in the window " + angstroms(request.window->low) + ":" +
                         angstroms(request.window->high) + " (" + coverage(usable_wavelengths) + ")");
   }
   if (kept.wavelengths.size() < 2) {
-    throw SpectrumError("fewer than two usable samples (" + std::to_string(kept.wavelengths.size()) + " of " +
+    throw input_error("fewer than two usable samples (" + std::to_string(kept.wavelengths.size()) + " of " +
                         std::to_string(counts.read) + ")");
   }
-  if (kept.wavelengths.size() > MAIN10_MAX_SAMPLES) {
-    throw SpectrumError(std::to_string(kept.wavelengths.size()) + " samples, but main10 takes at most " +
-                        std::to_string(MAIN10_MAX_SAMPLES) + ": keep a part with --window W1:W2" +
+  if (kept.wavelengths.size() > main10_max_samples) {
+    throw input_error(std::to_string(kept.wavelengths.size()) + " samples, but main10 takes at most " +
+                        std::to_string(main10_max_samples) + ": keep a part with --window W1:W2" +
                         window_suggestion(kept.wavelengths) + " (" + coverage(kept.wavelengths) + ")");
   }
   return selection;

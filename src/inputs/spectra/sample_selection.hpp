@@ -4,6 +4,7 @@
 // is not a finite single-precision number, an uncertainty that is not positive) left out and
 // counted.
 #include <cstddef>
+#include "errors/command_error.hpp"
 #include <optional>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace kest::spectra {
 
 // main10 holds at most this many samples.
-inline constexpr std::size_t MAIN10_MAX_SAMPLES = static_cast<std::size_t>(CAPACITY);
+inline constexpr std::size_t main10_max_samples = static_cast<std::size_t>(CAPACITY);
 
 // A wavelength range in Å, both ends included.
 struct Window {
@@ -51,7 +52,7 @@ struct Selection {
   bool converted_to_air = false;
 };
 
-// Throws SpectrumError (message without the file name) when no sample lies in the window, when
+// Throws CommandError (message without the file name) when no sample lies in the window, when
 // fewer than two samples are left, or when more are left than main10 holds.
 Selection select_samples(const Spectrum& spectrum, const SelectionRequest& request);
 

@@ -32,11 +32,4 @@ struct Spectrum {
   std::string origin;
 };
 
-// A spectrum file that cannot be read as asked. The message is one line that names the file
-// and the problem.
-class SpectrumError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace kest::spectra

@@ -1,3 +1,4 @@
+#include "errors/command_error.hpp"
 #include "inputs/spectra/spectrum_file.hpp"
 
 #include <cerrno>
@@ -12,17 +13,17 @@ namespace kest::spectra {
 namespace {
 
 // Every FITS file starts with this keyword and value indicator in its first 80-byte card.
-constexpr std::string_view FITS_START = "SIMPLE  =";
+constexpr std::string_view fits_start = "SIMPLE  =";
 // The first two bytes of a gzip file; CFITSIO reads gzip-compressed FITS files (".fits.gz").
-constexpr std::string_view GZIP_START = "\x1f\x8b";
+constexpr std::string_view gzip_start = "\x1f\x8b";
 
 std::ifstream open_or_throw(const std::string& path) {
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw SpectrumError("is a folder, not a spectrum file");
+  if (std::filesystem::is_directory(path, ignored)) throw input_error("is a folder, not a spectrum file");
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw SpectrumError(std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "unknown error"));
+    throw input_error(std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "unknown error"));
   }
   return in;
 }
@@ -31,10 +32,10 @@ std::ifstream open_or_throw(const std::string& path) {
 
 SpectrumFormat spectrum_format(const std::string& path) {
   std::ifstream in = open_or_throw(path);
-  char start[FITS_START.size()] = {};
+  char start[fits_start.size()] = {};
   in.read(start, sizeof start);
   const std::string_view read(start, static_cast<std::size_t>(in.gcount()));
-  const bool fits = read == FITS_START || read.substr(0, GZIP_START.size()) == GZIP_START;
+  const bool fits = read == fits_start || read.substr(0, gzip_start.size()) == gzip_start;
   return fits ? SpectrumFormat::fits : SpectrumFormat::text;
 }
 
@@ -42,7 +43,7 @@ Spectrum read_spectrum(const std::string& path, const FitsRows& rows, const Text
   if (spectrum_format(path) == SpectrumFormat::fits) return read_fits_spectrum(path, rows);
   std::ifstream in = open_or_throw(path);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw SpectrumError("cannot read the file");
+  if (in.bad()) throw input_error("cannot read the file");
   return read_text_spectrum(bytes, columns);
 }
 

@@ -1,3 +1,4 @@
+#include "errors/command_error.hpp"
 #include "inputs/spectra/text_spectrum.hpp"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace kest::spectra {
 namespace {
 
 // A value quoted in an error message is cut to this many characters.
-constexpr std::size_t QUOTED_VALUE_CHARS = 40;
+constexpr std::size_t quoted_value_chars = 40;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -46,8 +47,8 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 
 // The value's first characters, bytes outside printable ASCII shown as escapes ("\x1b").
 std::string quoted(std::string_view value) {
-  std::string text = PRINTABLE(value.substr(0, QUOTED_VALUE_CHARS));
-  if (value.size() > QUOTED_VALUE_CHARS) text += "...";
+  std::string text = printable(value.substr(0, quoted_value_chars));
+  if (value.size() > quoted_value_chars) text += "...";
   return "'" + text + "'";
 }
 
@@ -69,7 +70,7 @@ std::optional<double> parse_number(std::string_view field) {
 
 Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns) {
   if (bytes.find('\0') != std::string_view::npos) {
-    throw SpectrumError("neither a FITS file nor a text table (it holds binary bytes)");
+    throw input_error("neither a FITS file nor a text table (it holds binary bytes)");
   }
   Spectrum spectrum;
   spectrum.convention = WavelengthConvention::text_column;
@@ -88,7 +89,7 @@ Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns) 
     const std::vector<std::string_view> fields = fields_of(line);
     const std::string where = "line " + std::to_string(line_number);
     if (static_cast<int>(fields.size()) < last_column) {
-      throw SpectrumError(where + " has " + std::to_string(fields.size()) + " column" +
+      throw input_error(where + " has " + std::to_string(fields.size()) + " column" +
                           (fields.size() == 1 ? "" : "s") + "; column " + std::to_string(last_column) +
                           " is needed");
     }
@@ -96,7 +97,7 @@ Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns) 
       const std::string_view field = fields[static_cast<std::size_t>(column - 1)];
       const auto value = parse_number(field);
       if (!value) {
-        throw SpectrumError(where + ", column " + std::to_string(column) + ": " + quoted(field) +
+        throw input_error(where + ", column " + std::to_string(column) + ": " + quoted(field) +
                             " is not a number (comment lines start with #)");
       }
       return *value;

@@ -2,6 +2,7 @@
 // Reading a spectrum from a text table: one sample a line, columns separated by blanks and tabs
 // or by commas, "#" starting a comment that runs to the end of the line, empty lines skipped.
 #include <optional>
+#include "errors/command_error.hpp"
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ struct TextColumns {
   std::optional<int> uncertainty{};
 };
 
-// Reads the table in `bytes` (the whole file). Throws SpectrumError (message without the file
+// Reads the table in `bytes` (the whole file). Throws CommandError (message without the file
 // name) on binary bytes, a line without the asked columns, or a value that is not a number.
 Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns);
 

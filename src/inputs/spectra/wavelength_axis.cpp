@@ -1,3 +1,4 @@
+#include "errors/command_error.hpp"
 #include "inputs/spectra/wavelength_axis.hpp"
 
 #include <algorithm>
@@ -12,10 +13,10 @@ namespace {
 
 // Two header values describe the same number when they agree to this relative precision: far
 // below any wavelength step, far above the rounding of a value printed to 15 digits.
-constexpr double SAME_VALUE_RELATIVE = 1e-9;
+constexpr double same_value_relative = 1e-9;
 
 bool same_value(double a, double b) {
-  return std::fabs(a - b) <= SAME_VALUE_RELATIVE * std::max(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) <= same_value_relative * std::max(std::fabs(a), std::fabs(b));
 }
 
 std::string number_text(double v) {
@@ -70,7 +71,7 @@ double angstroms_per_unit(const AxisKeywords& k, std::string& note) {
       return u.angstroms;
     }
   }
-  throw AxisError(source + " is not a wavelength unit this reader knows (Angstrom, nm, um, m)");
+  throw input_error(source + " is not a wavelength unit this reader knows (Angstrom, nm, um, m)");
 }
 
 // The keywords that only describe the axis: each one that contradicts the scale chosen.
@@ -105,7 +106,7 @@ double WavelengthAxis::wavelength(long pixel) const {
 
 WavelengthAxis choose_wavelength_axis(const AxisKeywords& k) {
   if (auto system = wat_attribute(k.wat0, "system"); system && *system == "multispec") {
-    throw AxisError("IRAF multispec wavelength solutions (WAT0_001 system=multispec) are not read");
+    throw input_error("IRAF multispec wavelength solutions (WAT0_001 system=multispec) are not read");
   }
   WavelengthAxis axis;
   std::string unit_note;
@@ -140,7 +141,7 @@ WavelengthAxis choose_wavelength_axis(const AxisKeywords& k) {
       axis.reference_pixel = 1.0;
       start_name = "W0";
     } else {
-      throw AxisError("no wavelength axis: CRVAL1 (or W0) is missing");
+      throw input_error("no wavelength axis: CRVAL1 (or W0) is missing");
     }
     if (k.cd1_1) {
       axis.step = *k.cd1_1;
@@ -152,15 +153,15 @@ WavelengthAxis choose_wavelength_axis(const AxisKeywords& k) {
       axis.step = *k.wpc;
       step_name = "WPC";
     } else {
-      throw AxisError("no wavelength axis: CDELT1 or CD1_1 (or WPC) is missing");
+      throw input_error("no wavelength axis: CDELT1 or CD1_1 (or WPC) is missing");
     }
     if (k.dc_flag && *k.dc_flag == 1.0) {
       axis.log10_axis = true;
     } else if (k.dc_flag && *k.dc_flag != 0.0) {
-      throw AxisError("DC-FLAG = " + number_text(*k.dc_flag) +
+      throw input_error("DC-FLAG = " + number_text(*k.dc_flag) +
                       ": the spectrum has no dispersion solution (0 linear, 1 log-linear)");
     } else if (!k.dc_flag && names_nonlinear_algorithm(k.ctype1)) {
-      throw AxisError("CTYPE1 = '" + without_padding(*k.ctype1) +
+      throw input_error("CTYPE1 = '" + without_padding(*k.ctype1) +
                       "': this non-linear axis of the FITS standard is not read");
     }
     axis.convention = axis.log10_axis ? WavelengthConvention::log_linear : WavelengthConvention::linear;
@@ -184,9 +185,9 @@ WavelengthAxis choose_wavelength_axis(const AxisKeywords& k) {
 
   if (!std::isfinite(axis.reference_value) || !std::isfinite(axis.reference_pixel) ||
       !std::isfinite(axis.step)) {
-    throw AxisError("no wavelength axis: a keyword of the axis is not a finite number");
+    throw input_error("no wavelength axis: a keyword of the axis is not a finite number");
   }
-  if (axis.step == 0.0) throw AxisError("no wavelength axis: the wavelength step is 0");
+  if (axis.step == 0.0) throw input_error("no wavelength axis: the wavelength step is 0");
   return axis;
 }
 

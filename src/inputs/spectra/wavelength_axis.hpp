@@ -35,13 +35,8 @@ struct WavelengthAxis {
   double wavelength(long pixel) const;
 };
 
-// Thrown when the keywords give no usable axis; the message says what is missing or wrong,
-// without the file name.
-class AxisError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
+// Throws an input error when the keywords give no usable axis; the message says what is missing
+// or wrong, without the file name.
 WavelengthAxis choose_wavelength_axis(const AxisKeywords& keywords);
 
 }  // namespace kest::spectra

@@ -21,63 +21,63 @@ namespace {
 // Layout on the view surface in normalised device coordinates (0 to 1 across and up): the title
 // and the legend at the top, the spectrum panel, and below it the residual panel; the margins
 // leave room for the tick numbers and axis labels.
-constexpr double PANEL_LEFT = 0.12;
-constexpr double PANEL_RIGHT = 0.97;
-constexpr double SPECTRUM_BOTTOM = 0.41;
-constexpr double SPECTRUM_TOP = 0.86;
-constexpr double RESIDUAL_BOTTOM = 0.10;
-constexpr double RESIDUAL_TOP = 0.36;
-constexpr double TITLE_BASELINE = 0.945;
-constexpr double LEGEND_BASELINE = 0.895;
+constexpr double panel_left = 0.12;
+constexpr double panel_right = 0.97;
+constexpr double spectrum_bottom = 0.41;
+constexpr double spectrum_top = 0.86;
+constexpr double residual_bottom = 0.10;
+constexpr double residual_top = 0.36;
+constexpr double title_baseline = 0.945;
+constexpr double legend_baseline = 0.895;
 
 // Legend entries: a line sample of this length, a gap before its text and a gap after it.
-constexpr double LEGEND_SAMPLE = 0.04;
-constexpr double LEGEND_TEXT_GAP = 0.008;
-constexpr double LEGEND_ENTRY_GAP = 0.03;
+constexpr double legend_sample = 0.04;
+constexpr double legend_text_gap = 0.008;
+constexpr double legend_entry_gap = 0.03;
 
 // The data of the spectrum panel keeps this fraction of the panel free below it and above it;
 // the component ticks and their labels take more room above (see below).
-constexpr double DATA_MARGIN = 0.05;
+constexpr double data_margin = 0.05;
 // Component ticks reach this fraction of the panel height down from its top edge; their labels
-// stack in up to LABEL_ROWS rows below them, each row 1.3 character heights high.
-constexpr double TICK_LENGTH = 0.04;
-constexpr int LABEL_ROWS = 3;
-constexpr double LABEL_ROW_HEIGHT = 1.3;
+// stack in up to label_row_count rows below them, each row 1.3 character heights high.
+constexpr double tick_length = 0.04;
+constexpr int label_row_count = 3;
+constexpr double label_row_height = 1.3;
 
-constexpr double TITLE_CHARACTER_HEIGHT = 1.2;
-constexpr double CHARACTER_HEIGHT = 1.0;
-constexpr double MODEL_LINE_WIDTH = 2.0;
-constexpr double CONTINUUM_LINE_WIDTH = 1.5;
-constexpr double THIN_LINE_WIDTH = 1.0;
+constexpr double title_character_height = 1.2;
+constexpr double label_character_height = 1.0;
+constexpr double model_line_width = 2.0;
+constexpr double continuum_line_width = 1.5;
+constexpr double thin_line_width = 1.0;
 
 // Observed samples are also drawn as dots when fewer than this, so that sparse or single
 // samples show; the model and continuum are smooth and stay lines.
-constexpr std::size_t DOTTED_BELOW = 100;
-constexpr int DOT_SYMBOL = 17;  // a filled circle in the PGPLOT symbol set
+constexpr std::size_t dotted_below = 100;
+constexpr int dot_symbol = 17;  // a filled circle in the PGPLOT symbol set
 
 // Colour indices with their colours (red, green, blue from 0 to 1).
 struct Colour {
   int index;
   double red, green, blue;
 };
-constexpr Colour WHITE{0, 1.0, 1.0, 1.0};
-constexpr Colour BLACK{1, 0.0, 0.0, 0.0};
-constexpr Colour MODEL_RED{2, 0.85, 0.1, 0.1};
-constexpr Colour CONTINUUM_BLUE{3, 0.15, 0.35, 0.85};
-constexpr Colour MARK_GREEN{4, 0.0, 0.5, 0.2};
-constexpr Colour ZERO_GREY{5, 0.55, 0.55, 0.55};
+constexpr Colour white{0, 1.0, 1.0, 1.0};
+constexpr Colour black{1, 0.0, 0.0, 0.0};
+constexpr Colour model_red{2, 0.85, 0.1, 0.1};
+constexpr Colour continuum_blue{3, 0.15, 0.35, 0.85};
+constexpr Colour mark_green{4, 0.0, 0.5, 0.2};
+constexpr Colour zero_grey{5, 0.55, 0.55, 0.55};
 
 struct Style {
   Colour colour;
   int line_style;
   double line_width;
 };
-constexpr Style OBSERVATION_STYLE{BLACK, GIZA_LS_SOLID, THIN_LINE_WIDTH};
-constexpr Style MODEL_STYLE{MODEL_RED, GIZA_LS_SOLID, MODEL_LINE_WIDTH};
-constexpr Style CONTINUUM_STYLE{CONTINUUM_BLUE, GIZA_LS_DASHED, CONTINUUM_LINE_WIDTH};
-constexpr Style MARK_STYLE{MARK_GREEN, GIZA_LS_SOLID, THIN_LINE_WIDTH};
-constexpr Style ZERO_STYLE{ZERO_GREY, GIZA_LS_DOTTED, THIN_LINE_WIDTH};
-constexpr Style AXIS_STYLE{BLACK, GIZA_LS_SOLID, THIN_LINE_WIDTH};
+constexpr Style observation_style{black, GIZA_LS_SOLID, thin_line_width};
+constexpr Style model_style{model_red, GIZA_LS_SOLID, model_line_width};
+constexpr Style continuum_style{continuum_blue, GIZA_LS_DASHED, continuum_line_width};
+constexpr Style mark_style{mark_green, GIZA_LS_SOLID, thin_line_width};
+constexpr Style zero_style{zero_grey, GIZA_LS_DOTTED, thin_line_width};
+constexpr Style axis_style{black, GIZA_LS_SOLID, thin_line_width};
 
 void use(const Style& s) {
   giza_set_colour_index(s.colour.index);
@@ -86,7 +86,7 @@ void use(const Style& s) {
 }
 
 void define_colours() {
-  for (const Colour& c : {WHITE, BLACK, MODEL_RED, CONTINUUM_BLUE, MARK_GREEN, ZERO_GREY}) {
+  for (const Colour& c : {white, black, model_red, continuum_blue, mark_green, zero_grey}) {
     giza_set_colour_representation(c.index, c.red, c.green, c.blue);
   }
 }
@@ -102,9 +102,9 @@ std::string ascii(std::string_view text) {
 
 const char* device_of(PictureFormat format) {
   switch (format) {
-    case PictureFormat::PNG: return "/png";
-    case PictureFormat::PDF: return "/pdf";
-    case PictureFormat::SVG: return "/svg";
+    case PictureFormat::png: return "/png";
+    case PictureFormat::pdf: return "/pdf";
+    case PictureFormat::svg: return "/svg";
   }
   return "/png";
 }
@@ -116,21 +116,21 @@ bool starts_like(const std::string& file_name, PictureFormat format) {
   in.read(head.data(), std::streamsize(head.size()));
   head.resize(std::size_t(in.gcount()));
   switch (format) {
-    case PictureFormat::PNG: return head.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
-    case PictureFormat::PDF: return head.rfind("%PDF-", 0) == 0;
-    case PictureFormat::SVG: return head.find("<svg") != std::string::npos;
+    case PictureFormat::png: return head.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+    case PictureFormat::pdf: return head.rfind("%PDF-", 0) == 0;
+    case PictureFormat::svg: return head.find("<svg") != std::string::npos;
   }
   return false;
 }
 
-enum class Samples { LINE, LINE_AND_DOTS };
+enum class Samples { LINE, line_and_dots };
 
 void series_line(const std::vector<double>& x, const std::vector<double>& y, const Style& style,
                  Samples samples) {
   use(style);
   giza_line(int(x.size()), x.data(), y.data());
-  if (samples == Samples::LINE_AND_DOTS && x.size() < DOTTED_BELOW) {
-    giza_points(int(x.size()), x.data(), y.data(), DOT_SYMBOL);
+  if (samples == Samples::line_and_dots && x.size() < dotted_below) {
+    giza_points(int(x.size()), x.data(), y.data(), dot_symbol);
   }
 }
 
@@ -174,27 +174,27 @@ struct LegendEntry {
 
 void draw_legend(const std::vector<LegendEntry>& entries) {
   whole_surface();
-  giza_set_character_height(CHARACTER_HEIGHT);
+  giza_set_character_height(label_character_height);
   double width = 0;
   for (const LegendEntry& e : entries) {
-    width += LEGEND_SAMPLE + LEGEND_TEXT_GAP + text_length(e.text) + LEGEND_ENTRY_GAP;
+    width += legend_sample + legend_text_gap + text_length(e.text) + legend_entry_gap;
   }
-  double x = 0.5 - (width - LEGEND_ENTRY_GAP) / 2;
-  const double middle = LEGEND_BASELINE + character_height() / 3;
+  double x = 0.5 - (width - legend_entry_gap) / 2;
+  const double middle = legend_baseline + character_height() / 3;
   for (const LegendEntry& e : entries) {
     use(e.style);
     if (e.upright) {
       const double half = character_height() / 2;
-      giza_move(x + LEGEND_SAMPLE / 2, middle - half);
-      giza_draw(x + LEGEND_SAMPLE / 2, middle + half);
+      giza_move(x + legend_sample / 2, middle - half);
+      giza_draw(x + legend_sample / 2, middle + half);
     } else {
       giza_move(x, middle);
-      giza_draw(x + LEGEND_SAMPLE, middle);
+      giza_draw(x + legend_sample, middle);
     }
-    use(AXIS_STYLE);
-    x += LEGEND_SAMPLE + LEGEND_TEXT_GAP;
-    giza_ptext(x, LEGEND_BASELINE, 0, 0, e.text.c_str());
-    x += text_length(e.text) + LEGEND_ENTRY_GAP;
+    use(axis_style);
+    x += legend_sample + legend_text_gap;
+    giza_ptext(x, legend_baseline, 0, 0, e.text.c_str());
+    x += text_length(e.text) + legend_entry_gap;
   }
 }
 
@@ -214,9 +214,9 @@ std::vector<PlacedMark> place_marks(const FigureData& data) {
   }
   std::stable_sort(inside.begin(), inside.end(),
                    [](const Mark& a, const Mark& b) { return a.centre < b.centre; });
-  giza_set_character_height(CHARACTER_HEIGHT);
+  giza_set_character_height(label_character_height);
   const double world_per_device = (data.wavelength_range.high - data.wavelength_range.low) /
-                                   (PANEL_RIGHT - PANEL_LEFT);
+                                   (panel_right - panel_left);
   std::vector<PlacedMark> placed;
   std::vector<Range> extents;
   for (const Mark& m : inside) {
@@ -226,37 +226,37 @@ std::vector<PlacedMark> place_marks(const FigureData& data) {
     extents.push_back({m.centre - half, m.centre + half});
     placed.push_back({m.centre, label, 0});
   }
-  const std::vector<int> rows = label_rows(extents, LABEL_ROWS);
+  const std::vector<int> rows = label_rows(extents, label_row_count);
   for (std::size_t i = 0; i < placed.size(); ++i) placed[i].row = rows[i];
   return placed;
 }
 
 void draw_spectrum_panel(const FigureData& data, const std::vector<PlacedMark>& marks) {
-  giza_set_viewport(PANEL_LEFT, PANEL_RIGHT, SPECTRUM_BOTTOM, SPECTRUM_TOP);
-  const double panel_height = SPECTRUM_TOP - SPECTRUM_BOTTOM;
-  giza_set_character_height(CHARACTER_HEIGHT);
-  const double row_height = LABEL_ROW_HEIGHT * character_height() / panel_height;
+  giza_set_viewport(panel_left, panel_right, spectrum_bottom, spectrum_top);
+  const double panel_height = spectrum_top - spectrum_bottom;
+  giza_set_character_height(label_character_height);
+  const double row_height = label_row_height * character_height() / panel_height;
   int rows_used = 0;
   for (const PlacedMark& m : marks) rows_used = std::max(rows_used, m.row + 1);
-  const double top_room = marks.empty() ? DATA_MARGIN
-                                        : TICK_LENGTH + rows_used * row_height + DATA_MARGIN;
+  const double top_room = marks.empty() ? data_margin
+                                        : tick_length + rows_used * row_height + data_margin;
   const Range flux = with_margins(range_of({&data.observation, &data.model, &data.continuum}),
-                                  DATA_MARGIN, top_room);
+                                  data_margin, top_room);
   const Range& wave = data.wavelength_range;
   giza_set_window(wave.low, wave.high, flux.low, flux.high);
 
-  use(AXIS_STYLE);
+  use(axis_style);
   giza_box("BCST", 0, 0, "BCNSTV", 0, 0);
   label_flux_axis(data.flux_label, flux);
 
-  series_line(data.wavelength, data.continuum, CONTINUUM_STYLE, Samples::LINE);
-  series_line(data.wavelength, data.observation, OBSERVATION_STYLE, Samples::LINE_AND_DOTS);
-  series_line(data.wavelength, data.model, MODEL_STYLE, Samples::LINE);
+  series_line(data.wavelength, data.continuum, continuum_style, Samples::LINE);
+  series_line(data.wavelength, data.observation, observation_style, Samples::line_and_dots);
+  series_line(data.wavelength, data.model, model_style, Samples::LINE);
 
   const double world_per_panel = flux.high - flux.low;
-  const double tick_bottom = flux.high - TICK_LENGTH * world_per_panel;
+  const double tick_bottom = flux.high - tick_length * world_per_panel;
   for (const PlacedMark& m : marks) {
-    use(MARK_STYLE);
+    use(mark_style);
     giza_move(m.centre, flux.high);
     giza_draw(m.centre, tick_bottom);
     const double baseline = tick_bottom - (m.row + 1) * row_height * world_per_panel;
@@ -265,25 +265,25 @@ void draw_spectrum_panel(const FigureData& data, const std::vector<PlacedMark>& 
 }
 
 void draw_residual_panel(const FigureData& data) {
-  giza_set_viewport(PANEL_LEFT, PANEL_RIGHT, RESIDUAL_BOTTOM, RESIDUAL_TOP);
-  const Range residual = symmetric_about_zero(data.residual, DATA_MARGIN);
+  giza_set_viewport(panel_left, panel_right, residual_bottom, residual_top);
+  const Range residual = symmetric_about_zero(data.residual, data_margin);
   const Range& wave = data.wavelength_range;
   giza_set_window(wave.low, wave.high, residual.low, residual.high);
-  use(AXIS_STYLE);
+  use(axis_style);
   giza_box("BCNST", 0, 0, "BCNSTV", 0, 0);
   giza_label(data.wavelength_label.c_str(), "", "");
   label_flux_axis(data.residual_label, residual);
-  use(ZERO_STYLE);
+  use(zero_style);
   giza_move(wave.low, 0);
   giza_draw(wave.high, 0);
-  series_line(data.wavelength, data.residual, OBSERVATION_STYLE, Samples::LINE_AND_DOTS);
+  series_line(data.wavelength, data.residual, observation_style, Samples::line_and_dots);
 }
 
 void draw_title(const std::string& title) {
   whole_surface();
-  use(AXIS_STYLE);
-  giza_set_character_height(TITLE_CHARACTER_HEIGHT);
-  giza_ptext(0.5, TITLE_BASELINE, 0, 0.5, title.c_str());
+  use(axis_style);
+  giza_set_character_height(title_character_height);
+  giza_ptext(0.5, title_baseline, 0, 0.5, title.c_str());
 }
 
 // The data as drawn: ASCII texts and a wavelength axis of non-zero width.
@@ -321,10 +321,10 @@ bool draw_figure(const FigureData& given, const std::string& file_name, PictureF
   draw_spectrum_panel(data, marks);
   draw_residual_panel(data);
   draw_title(data.title);
-  std::vector<LegendEntry> legend{{OBSERVATION_STYLE, "observation"},
-                                  {MODEL_STYLE, "model"},
-                                  {CONTINUUM_STYLE, "continuum"}};
-  if (!marks.empty()) legend.push_back({MARK_STYLE, "component centre, LINE number", true});
+  std::vector<LegendEntry> legend{{observation_style, "observation"},
+                                  {model_style, "model"},
+                                  {continuum_style, "continuum"}};
+  if (!marks.empty()) legend.push_back({mark_style, "component centre, LINE number", true});
   draw_legend(legend);
   giza_close_device();
   return starts_like(file_name, format);

@@ -11,10 +11,10 @@ struct FormatName {
   std::string_view extension;
 };
 
-constexpr std::array<FormatName, 3> FORMATS{{
-    {PictureFormat::PNG, ".png"},
-    {PictureFormat::PDF, ".pdf"},
-    {PictureFormat::SVG, ".svg"},
+constexpr std::array<FormatName, 3> formats{{
+    {PictureFormat::png, ".png"},
+    {PictureFormat::pdf, ".pdf"},
+    {PictureFormat::svg, ".svg"},
 }};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -33,7 +33,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
 std::optional<PictureFormat> picture_format_of(std::string_view file_name) {
   const std::size_t slash = file_name.rfind('/');
   const std::string_view base = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
-  for (const FormatName& f : FORMATS) {
+  for (const FormatName& f : formats) {
     // A name that is only the extension names no picture.
     if (base.size() > f.extension.size() && ends_with_ignoring_case(base, f.extension)) {
       return f.format;
@@ -43,7 +43,7 @@ std::optional<PictureFormat> picture_format_of(std::string_view file_name) {
 }
 
 std::string_view extension_of(PictureFormat format) {
-  for (const FormatName& f : FORMATS) {
+  for (const FormatName& f : formats) {
     if (f.format == format) return f.extension;
   }
   return {};

@@ -5,7 +5,7 @@
 
 namespace kest::figure {
 
-enum class PictureFormat { PNG, PDF, SVG };
+enum class PictureFormat { png, pdf, svg };
 
 // The format a file name's extension asks for (".png", ".pdf", ".svg", in any case), or none.
 std::optional<PictureFormat> picture_format_of(std::string_view file_name);

@@ -10,13 +10,13 @@ namespace {
 
 // The median absolute deviation of Gaussian noise times this factor is its sigma
 // (1 / 0.67449, the inverse of the normal distribution's 75th percentile).
-constexpr double MAD_TO_SIGMA = 1.4826;
+constexpr double mad_to_sigma = 1.4826;
 // Clipping limits in robust sigmas below and above the median.
-constexpr double CLIP_BELOW = 2.0;
-constexpr double CLIP_ABOVE = 3.0;
+constexpr double clip_below = 2.0;
+constexpr double clip_above = 3.0;
 // The clipping settles within a few rounds on real spectra; this bound only guards against a
 // cycle between two sets.
-constexpr int MOST_ROUNDS = 100;
+constexpr int most_rounds = 100;
 
 double median(std::vector<double> values) {
   const std::size_t half = values.size() / 2;
@@ -31,16 +31,16 @@ double robust_spread(const std::vector<double>& values, double center) {
   std::vector<double> deviations;
   deviations.reserve(values.size());
   for (double v : values) deviations.push_back(std::fabs(v - center));
-  return MAD_TO_SIGMA * median(std::move(deviations));
+  return mad_to_sigma * median(std::move(deviations));
 }
 
 double clipped_median(const std::vector<double>& all) {
   double center = median(all);
   double spread = robust_spread(all, center);
-  for (int round = 0; round < MOST_ROUNDS && spread > 0.0; ++round) {
+  for (int round = 0; round < most_rounds && spread > 0.0; ++round) {
     std::vector<double> kept;
     for (double v : all) {
-      if (v >= center - CLIP_BELOW * spread && v <= center + CLIP_ABOVE * spread) kept.push_back(v);
+      if (v >= center - clip_below * spread && v <= center + clip_above * spread) kept.push_back(v);
     }
     const double next_center = median(kept);
     const double next_spread = robust_spread(kept, next_center);
@@ -55,11 +55,11 @@ double clipped_median(const std::vector<double>& all) {
 // times their continuum belong to an emission-line spectrum on a zero continuum (a template, a
 // continuum-subtracted spectrum) whose level is a trace of noise. It also keeps the flux pixels
 // of RDF2.txt (100 per model flux unit) far inside the INTEGER range.
-constexpr double SMALLEST_LEVEL_OF_LARGEST_FLUX = 1e-4;
+constexpr double smallest_level_of_largest_flux = 1e-4;
 
 // Positive, a normal float (so that 1 / level is finite in single precision), and not a trace.
 bool usable(double level, double largest) {
-  return level >= std::numeric_limits<float>::min() && level >= SMALLEST_LEVEL_OF_LARGEST_FLUX * largest;
+  return level >= std::numeric_limits<float>::min() && level >= smallest_level_of_largest_flux * largest;
 }
 
 }  // namespace

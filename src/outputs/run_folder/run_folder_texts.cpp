@@ -10,12 +10,12 @@ namespace kest::run_folder {
 namespace {
 
 // main10 reads the title of fsm.txt as one line of 80 characters.
-constexpr std::size_t TITLE_CHARS = 80;
+constexpr std::size_t title_chars = 80;
 // Comments on value lines start in this column, past the values.
-constexpr std::size_t COMMENT_COLUMN = 30;
+constexpr std::size_t comment_column = 30;
 
 std::string one_line(const std::string& text) {
-  std::string line = text.substr(0, TITLE_CHARS);
+  std::string line = text.substr(0, title_chars);
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
@@ -25,21 +25,21 @@ std::string one_line(const std::string& text) {
 // A record of values, then blanks to the comment column and the comment.
 std::string record(const std::string& values, std::string_view comment) {
   std::string line = values + "  ";
-  if (line.size() < COMMENT_COLUMN) line.resize(COMMENT_COLUMN, ' ');
+  if (line.size() < comment_column) line.resize(comment_column, ' ');
   return line + std::string(comment) + "\n";
 }
 
 // Shown in the end record and in the example record: the middle of the imported range, to 0.1 Å.
 std::string middle_wavelength(const spectra::ImportedSamples& samples) {
   const double middle = 0.5 * (samples.wavelengths.front() + samples.wavelengths.back());
-  return READ_BACK_TEXT(static_cast<float>(std::round(middle * 10.0) / 10.0));
+  return read_back_text(static_cast<float>(std::round(middle * 10.0) / 10.0));
 }
 
 // Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
 // as a Voigt profile; above 10 it nearly is a Lorentz profile and is computed as one; a negative
 // ratio, which no line has, as a Gauss.
-constexpr const char* VOIGT_LOWEST = "0.0";
-constexpr const char* VOIGT_HIGHEST = "10.0";
+constexpr const char* voigt_lowest = "0.0";
+constexpr const char* voigt_highest = "10.0";
 
 }  // namespace
 
@@ -47,12 +47,12 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
   const bool with_uncertainties = !samples.uncertainties.empty();
   std::string text = std::to_string(samples.wavelengths.size()) + " 0 0\n";
   for (std::size_t i = 0; i < samples.wavelengths.size(); ++i) {
-    text += READ_BACK_TEXT(static_cast<float>(samples.wavelengths[i]));
+    text += read_back_text(static_cast<float>(samples.wavelengths[i]));
     text += ' ';
-    text += READ_BACK_TEXT(samples.fluxes[i]);
+    text += read_back_text(samples.fluxes[i]);
     if (with_uncertainties) {
       text += ' ';
-      text += READ_BACK_TEXT(samples.uncertainties[i]);
+      text += read_back_text(samples.uncertainties[i]);
     }
     text += '\n';
   }
@@ -61,12 +61,12 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
 
 StartingFiles starting_files(const spectra::ImportedSamples& samples, const ContinuumLevel& level,
                              const std::string& title) {
-  const std::string first = READ_BACK_TEXT(static_cast<float>(samples.wavelengths.front()));
-  const std::string last = READ_BACK_TEXT(static_cast<float>(samples.wavelengths.back()));
+  const std::string first = read_back_text(static_cast<float>(samples.wavelengths.front()));
+  const std::string last = read_back_text(static_cast<float>(samples.wavelengths.back()));
   const std::string count = std::to_string(samples.wavelengths.size());
   const std::string middle = middle_wavelength(samples);
-  const std::string continuum_pixel = std::to_string(CONTINUUM_FLUX_PIXEL);
-  const std::string zero_pixel = std::to_string(ZERO_FLUX_PIXEL);
+  const std::string continuum_pixel = std::to_string(continuum_flux_pixel);
+  const std::string zero_pixel = std::to_string(zero_flux_pixel);
 
   StartingFiles files;
   files.fsm = one_line(title) + "\n" +
@@ -96,13 +96,13 @@ StartingFiles starting_files(const spectra::ImportedSamples& samples, const Cont
               "#   extra1 extra2   two numbers, no effect\n"
               "# Example: a Gauss absorption of sigma 1.5 and central optical depth 0.5 at " + middle + ":\n"
               "# A G x 1.5 0.0 0.5 0.0 0.0 0.0 x " + middle + " 0.0 0.0\n";
-  files.qdqd = record(READ_BACK_TEXT(level.value), std::string("observed value of model flux 1: ") +
+  files.qdqd = record(read_back_text(level.value), std::string("observed value of model flux 1: ") +
                                                   describe(level.method)) +
                record("0.0", "observed value of model flux 0");
   files.voigt = record("1", "(no effect)") +
-                record(std::string(VOIGT_LOWEST) + " " + VOIGT_HIGHEST,
-                       std::string("Voigt damping ratio a: below ") + VOIGT_LOWEST + " a V line is a Gauss, above " +
-                           VOIGT_HIGHEST + " a Lorentz");
+                record(std::string(voigt_lowest) + " " + voigt_highest,
+                       std::string("Voigt damping ratio a: below ") + voigt_lowest + " a V line is a Gauss, above " +
+                           voigt_highest + " a Lorentz");
   return files;
 }
 

@@ -16,8 +16,8 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples);
 // Flux pixels of the starting calibration (RDF2.txt): model flux 0 at pixel 1 and the continuum
 // (model flux 1) at pixel 101, so that a flux pixel reads as the percentage of the continuum
 // plus one.
-inline constexpr int ZERO_FLUX_PIXEL = 1;
-inline constexpr int CONTINUUM_FLUX_PIXEL = 101;
+inline constexpr int zero_flux_pixel = 1;
+inline constexpr int continuum_flux_pixel = 101;
 
 struct StartingFiles {
   std::string fsm;    // header and end record, with an example component as a comment

@@ -37,7 +37,7 @@ TEST(Coverage, ScatterOfFittedValuesAgreesWithReportedSigma) {
     for (std::size_t i = 0; i < truth.size(); ++i) {
       inputs.spectrum.Y[i] = static_cast<REAL>(static_cast<double>(truth[i]) + NOISE * normal(random));
     }
-    const fit::FitResults results = fit::RUN_FIT(inputs, fsm, request);
+    const fit::FitResults results = fit::run_fit(inputs, fsm, request);
     ASSERT_TRUE(results.report.converged) << results.report.stop_reason;
     for (const fit::ParameterResult& p : results.report.free) {
       fitted[p.name].push_back(p.fitted);

@@ -41,8 +41,8 @@ TEST(FitRun, NoiselessObservationGivesBackTheTrueParametersAndMain10ReproducesTh
   // gives the chi^2 the report states.
   const RunInputs fitted = fitted_inputs(folder);
   for (const auto& [name, parameter] : reported) {
-    const fit::ParameterName parsed = fit::PARSE_PARAMETER_NAME(name, "--free", name);
-    EXPECT_EQ(static_cast<float>(fit::VALUE_IN_INPUTS(fitted, parsed)), static_cast<float>(parameter.fitted)) << name;
+    const fit::ParameterName parsed = fit::parse_parameter_name(name, "--free", name);
+    EXPECT_EQ(static_cast<float>(fit::value_in_inputs(fitted, parsed)), static_cast<float>(parameter.fitted)) << name;
   }
   const double chi2 = reported_number(json, "chi2");
   EXPECT_NEAR(main10_chi2_of_fitted(folder, 1.0), chi2, 1e-5 * chi2);

@@ -25,7 +25,7 @@ TEST(Covariance, StraightLineMatchesTheClosedForm) {
       Sxx += x * x;
     }
     const double det = static_cast<double>(m) * Sxx - Sx * Sx;
-    const Covariance c = COVARIANCE_OF(J, m, 2, scale);
+    const Covariance c = covariance_of(J, m, 2, scale);
     ASSERT_TRUE(c.determined);
     EXPECT_NEAR(c.sigma[0], std::sqrt(scale * Sxx / det), 1e-12);
     EXPECT_NEAR(c.sigma[1] * b_unit, std::sqrt(scale * static_cast<double>(m) / det), 1e-12);
@@ -39,14 +39,14 @@ TEST(Covariance, StraightLineMatchesTheClosedForm) {
 
 TEST(Covariance, DependentColumnsOrAnUndefinedScaleLeaveItUndetermined) {
   const std::vector<double> dependent{1, 2, 2, 4, 3, 6, 4, 8};
-  const Covariance singular = COVARIANCE_OF(dependent, 4, 2, 1.0);
+  const Covariance singular = covariance_of(dependent, 4, 2, 1.0);
   EXPECT_FALSE(singular.determined);
   EXPECT_TRUE(std::isnan(singular.sigma[0]) && std::isnan(singular.sigma[1]));
   const std::vector<double> zero_column{1, 0, 2, 0, 3, 0};
-  EXPECT_FALSE(COVARIANCE_OF(zero_column, 3, 2, 1.0).determined);
+  EXPECT_FALSE(covariance_of(zero_column, 3, 2, 1.0).determined);
   const std::vector<double> fine{1, 0, 0, 1, 1, 1};
-  EXPECT_TRUE(COVARIANCE_OF(fine, 3, 2, 1.0).determined);
-  EXPECT_FALSE(COVARIANCE_OF(fine, 3, 2, std::nan("")).determined);
+  EXPECT_TRUE(covariance_of(fine, 3, 2, 1.0).determined);
+  EXPECT_FALSE(covariance_of(fine, 3, 2, std::nan("")).determined);
 }
 
 }  // namespace

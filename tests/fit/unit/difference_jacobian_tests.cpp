@@ -22,15 +22,15 @@ class Jacobian : public ::testing::Test {
     for (int i = 0; i < 320; ++i) in.spectrum += std::to_string(6555.0 + 0.05 * i) + " 1.0\r\n";
     in.write_to(folder);
     inputs = read_fit_inputs(folder);
-    set = fit::CHECK_PARAMETERS(request_of(arguments), inputs);
-    obs.emplace(fit::SELECT_OBSERVATIONS(inputs, {}, set.free.size()));
+    set = fit::check_parameters(request_of(arguments), inputs);
+    obs.emplace(fit::select_observations(inputs, {}, set.free.size()));
     evaluator.emplace(inputs, set, 2);
     steps.emplace(inputs, set);
     for (const fit::FreeParameter& p : set.free) x.push_back(p.start);
     centre = evaluator->evaluate(x);
     ASSERT_TRUE(centre.model);
     J.assign(obs->used.size() * x.size(), 0.0);
-    ASSERT_TRUE(fit::DIFFERENCE_JACOBIAN(*evaluator, *steps, *obs, x, *centre.model, J));
+    ASSERT_TRUE(fit::difference_jacobian(*evaluator, *steps, *obs, x, *centre.model, J));
   }
 
   // The largest relative difference between column j and the analytic derivative d(x) of the
@@ -96,15 +96,15 @@ TEST(JacobianAtTheVoigtCut, SamplesWhereTheCutPassesTakeTheOtherSide) {
   for (int i = 0; i < 1000; ++i) in.spectrum += std::to_string(6500.0 + 0.13 * i) + " 1.0\r\n";
   in.write_to(folder);
   const RunInputs inputs = read_fit_inputs(folder);
-  const fit::ParameterSet set = fit::CHECK_PARAMETERS(request_of({"--free", "1.WIDTH", "--free", "1.WIDTH2"}), inputs);
-  const fit::Observations obs = fit::SELECT_OBSERVATIONS(inputs, {}, set.free.size());
+  const fit::ParameterSet set = fit::check_parameters(request_of({"--free", "1.WIDTH", "--free", "1.WIDTH2"}), inputs);
+  const fit::Observations obs = fit::select_observations(inputs, {}, set.free.size());
   fit::ModelEvaluator evaluator(inputs, set, 2);
   const fit::DifferenceSteps steps(inputs, set);
   const std::vector<double> x{0.8, 0.5};
   const fit::PointOutcome centre = evaluator.evaluate(x);
   ASSERT_TRUE(centre.model);
   std::vector<double> J(obs.used.size() * 2);
-  ASSERT_TRUE(fit::DIFFERENCE_JACOBIAN(evaluator, steps, obs, x, *centre.model, J));
+  ASSERT_TRUE(fit::difference_jacobian(evaluator, steps, obs, x, *centre.model, J));
   const std::vector<REAL>& CONT = *centre.model->CONT;
   for (std::size_t j = 0; j < 2; ++j) {
     const double h = steps.step(j, x, *centre.model);

@@ -47,32 +47,32 @@ Line gauss_line(const char* kind, float tau, float ampl, float continuum) {
 
 TEST(EquivalentWidth, AbsorptionIsTheIntegralOfItsDepth) {
   const Line line = gauss_line("A", 0.5f, 0.0f, 1.5f);
-  const std::optional<double> width = EQUIVALENT_WIDTH(line.record, line.PV, line.X, line.CONT);
+  const std::optional<double> width = equivalent_width(line.record, line.PV, line.X, line.CONT);
   ASSERT_TRUE(width);
   EXPECT_NEAR(*width, gauss_depth_integral(0.5, 1.0), 1e-5);
 }
 
 TEST(EquivalentWidth, EmissionIsNegativeAndScaledByTheContinuum) {
   const Line line = gauss_line("E", 0.5f, 0.3f, 2.0f);
-  const std::optional<double> width = EQUIVALENT_WIDTH(line.record, line.PV, line.X, line.CONT);
+  const std::optional<double> width = equivalent_width(line.record, line.PV, line.X, line.CONT);
   ASSERT_TRUE(width);
   EXPECT_NEAR(*width, -0.3 / 2.0 * gauss_depth_integral(0.5, 1.0), 1e-5);
 }
 
 TEST(EquivalentWidth, SamplesInAnyOrderGiveTheSameWidth) {
   Line line = gauss_line("A", 0.8f, 0.0f, 1.0f);
-  const double sorted = *EQUIVALENT_WIDTH(line.record, line.PV, line.X, line.CONT);
+  const double sorted = *equivalent_width(line.record, line.PV, line.X, line.CONT);
   std::reverse(line.X.begin(), line.X.end());
   std::reverse(line.PV.begin(), line.PV.end());
   std::swap(line.X[10], line.X[700]);
   std::swap(line.PV[10], line.PV[700]);
-  EXPECT_EQ(*EQUIVALENT_WIDTH(line.record, line.PV, line.X, line.CONT), sorted);
+  EXPECT_EQ(*equivalent_width(line.record, line.PV, line.X, line.CONT), sorted);
 }
 
 TEST(EquivalentWidth, NoneWhereTheContinuumIsZero) {
   Line line = gauss_line("A", 0.5f, 0.0f, 1.0f);
   line.CONT[1500] = 0.0f;
-  EXPECT_FALSE(EQUIVALENT_WIDTH(line.record, line.PV, line.X, line.CONT));
+  EXPECT_FALSE(equivalent_width(line.record, line.PV, line.X, line.CONT));
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ TEST(FittedFsm, OnlyTheFittedValuesChangeAndTheyReadBackExactly) {
   in.disc = "2\r\n-1.0 0.0\r\n1.0 1.0\r\n";
   in.write_to(folder);
   const RunInputs inputs = read_fit_inputs(folder);
-  const fit::ParameterSet set = fit::CHECK_PARAMETERS(
+  const fit::ParameterSet set = fit::check_parameters(
       request_of({"--free", "1.TAU", "--free", "2.WIDTH", "--free", "C0", "--free", "DISC_SHIFT", "--free",
                   "1.SHIFT", "--tie", "2.SHIFT=1.SHIFT"}),
       inputs);
   const std::vector<double> x{0.2603155, 2.6525607, 1.0049999, 6564.400000000001, 1.9519525};
   fit::PointValues values;
-  ASSERT_TRUE(fit::VALUES_AT(set, x, values));
-  const std::string fitted = fit::FITTED_FSM(fsm, set, values);
+  ASSERT_TRUE(fit::values_at(set, x, values));
+  const std::string fitted = fit::fitted_fsm_text(fsm, set, values);
   EXPECT_EQ(fitted,
             "title\r\n1\r\n2\r\n0 0.0 0.0\r\n6564.400000000001,1.0   disc\r\nsix\r\nseven\r\n"
             "6500.0 6600.0\r\n1 101\r\n2.0 1\r\n1.0 11 1.0049999 0.0 0.0 0.0\r\n"

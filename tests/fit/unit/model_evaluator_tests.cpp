@@ -50,17 +50,17 @@ class Evaluator : public ::testing::Test {
     for (int i = 0; i < 400; ++i) in.spectrum += std::to_string(6540.0 + 0.125 * i) + " 1.0\r\n";
     in.write_to(folder);
     inputs = read_fit_inputs(folder);
-    set = fit::CHECK_PARAMETERS(request_of(ARGUMENTS), inputs);
+    set = fit::check_parameters(request_of(ARGUMENTS), inputs);
     for (const fit::FreeParameter& p : set.free) start.push_back(p.start);
   }
 
   // main10's ViderOut.txt for fsm.txt with the values of x written in.
   std::string main10_model_at(const std::vector<double>& x) const {
     fit::PointValues values;
-    EXPECT_TRUE(fit::VALUES_AT(set, x, values));
+    EXPECT_TRUE(fit::values_at(set, x, values));
     RunFolder run;
     for (const char* name : {"VoigtFtn.txt", "qdqd.txt", "FDftn.txt", "disc-line.dat"}) run.write(name, *folder.read(name));
-    run.write("fsm.txt", fit::FITTED_FSM(FSM, set, values));
+    run.write("fsm.txt", fit::fitted_fsm_text(FSM, set, values));
     EXPECT_EQ(run.run().exit_status, 0);
     return run.read("ViderOut.txt").value_or("");
   }
@@ -141,11 +141,11 @@ struct FaultCase {
 
 TEST_F(Evaluator, APointWhereMain10WouldEndGivesItsFaultAndTheNextPointAModel) {
   const FaultCase cases[] = {
-      {"negative Gaussian sigma of M", WIDTH2_4, -0.4, fit::ModelFault::Kind::NEGATIVE_ROTGAUSS_INTEGRAND, 4,
-       FpFault::NONE},
-      {"zero Gaussian width", WIDTH1, 0.0, fit::ModelFault::Kind::PREPARATION, 1, FpFault::DIVIDE_BY_ZERO},
-      {"optical depth whose factor overflows", TAU1, -1e4, fit::ModelFault::Kind::FP_FAULT, 1, FpFault::OVERFLOW},
-      {"amplitude beyond the REAL range", AMPL7, 1e39, fit::ModelFault::Kind::OUTSIDE_REAL_RANGE, 0, FpFault::NONE},
+      {"negative Gaussian sigma of M", WIDTH2_4, -0.4, fit::ModelFault::Kind::negative_rotgauss_integrand, 4,
+       FpFault::none},
+      {"zero Gaussian width", WIDTH1, 0.0, fit::ModelFault::Kind::preparation, 1, FpFault::DIVIDE_BY_ZERO},
+      {"optical depth whose factor overflows", TAU1, -1e4, fit::ModelFault::Kind::fp_fault, 1, FpFault::OVERFLOW},
+      {"amplitude beyond the REAL range", AMPL7, 1e39, fit::ModelFault::Kind::outside_real_range, 0, FpFault::none},
   };
   fit::ModelEvaluator evaluator(inputs, set, 2);
   const fit::PointOutcome centre = evaluator.evaluate(start);

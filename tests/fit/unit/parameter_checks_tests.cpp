@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "fit/parameter_set.hpp"
 #include "fit_test_support.hpp"
 
@@ -45,8 +45,8 @@ class ParameterChecks : public ::testing::Test {
   }
   static std::string error_of(const RunInputs& in, const std::vector<std::string>& arguments) {
     try {
-      fit::CHECK_PARAMETERS(request_of(arguments), in);
-    } catch (const fit::FitInputError& e) {
+      fit::check_parameters(request_of(arguments), in);
+    } catch (const CommandError& e) {
       return e.what();
     }
     return "accepted";
@@ -106,7 +106,7 @@ TEST_F(ParameterChecks, RecordsAfterARefusedRecordAndParametersWithoutTheirValue
 }
 
 TEST_F(ParameterChecks, TiesFollowTheirChainToAFreeOrAFixedValue) {
-  const fit::ParameterSet chained = fit::CHECK_PARAMETERS(
+  const fit::ParameterSet chained = fit::check_parameters(
       request_of({"--free", "1.SHIFT", "--tie", "5.SHIFT=7.SHIFT", "--tie", "7.SHIFT=1.SHIFT"}), records);
   ASSERT_EQ(chained.tied.size(), 2u);
   EXPECT_EQ(chained.tied[0].target.text(), "1.SHIFT");
@@ -114,7 +114,7 @@ TEST_F(ParameterChecks, TiesFollowTheirChainToAFreeOrAFixedValue) {
   EXPECT_EQ(chained.tied[1].target.text(), "1.SHIFT");
 
   const fit::ParameterSet fixed =
-      fit::CHECK_PARAMETERS(request_of({"--free", "1.TAU", "--tie", "7.SHIFT=5.SHIFT"}), records);
+      fit::check_parameters(request_of({"--free", "1.TAU", "--tie", "7.SHIFT=5.SHIFT"}), records);
   ASSERT_EQ(fixed.tied.size(), 1u);
   EXPECT_FALSE(fixed.tied[0].free_index);
   EXPECT_EQ(fixed.tied[0].fixed_value, static_cast<double>(0.1f));
@@ -122,7 +122,7 @@ TEST_F(ParameterChecks, TiesFollowTheirChainToAFreeOrAFixedValue) {
 }
 
 TEST_F(ParameterChecks, BoundsNarrowToTheRealsInsideThemAndSpansPointAtTheValues) {
-  const fit::ParameterSet set = fit::CHECK_PARAMETERS(
+  const fit::ParameterSet set = fit::check_parameters(
       request_of({"--free", "1.TAU=0.35:0.8", "--free", "DISC_SCALE=0.1:2", "--free", "C0", "--free", "7.AMPL"}),
       records);
   ASSERT_EQ(set.free.size(), 4u);

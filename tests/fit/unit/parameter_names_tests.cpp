@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "commands/fit/fit_options.hpp"
-#include "fit/fit_errors.hpp"
+#include "errors/command_error.hpp"
 #include "fit/parameter_names.hpp"
 
 namespace kest::fit {
@@ -20,21 +20,21 @@ struct NameCase {
 
 TEST(ParameterNames, EachFormNamesItsParameterAndPrintsBack) {
   const NameCase cases[] = {
-      {"1.TAU", FitTarget::COMPONENT, 1, ComponentField::TAU},
-      {"12.WIDTH", FitTarget::COMPONENT, 12, ComponentField::WIDTH},
-      {"3.WIDTH2", FitTarget::COMPONENT, 3, ComponentField::WIDTH2},
-      {"4.AMPL", FitTarget::COMPONENT, 4, ComponentField::AMPL},
-      {"4.AMPL0", FitTarget::COMPONENT, 4, ComponentField::AMPL0},
-      {"7.SHIFT", FitTarget::COMPONENT, 7, ComponentField::SHIFT},
+      {"1.TAU", FitTarget::component, 1, ComponentField::TAU},
+      {"12.WIDTH", FitTarget::component, 12, ComponentField::WIDTH},
+      {"3.WIDTH2", FitTarget::component, 3, ComponentField::WIDTH2},
+      {"4.AMPL", FitTarget::component, 4, ComponentField::AMPL},
+      {"4.AMPL0", FitTarget::component, 4, ComponentField::AMPL0},
+      {"7.SHIFT", FitTarget::component, 7, ComponentField::SHIFT},
       {"C0", FitTarget::C0, 0, ComponentField::TAU},
       {"C3", FitTarget::C3, 0, ComponentField::TAU},
       {"DISC_SHIFT", FitTarget::DISC_SHIFT, 0, ComponentField::TAU},
       {"DISC_SCALE", FitTarget::DISC_SCALE, 0, ComponentField::TAU},
   };
   for (const NameCase& c : cases) {
-    const FreeArgument wanted = PARSE_FREE(c.value);
+    const FreeArgument wanted = parse_free(c.value);
     EXPECT_EQ(wanted.name.target, c.target) << c.value;
-    if (c.target == FitTarget::COMPONENT) {
+    if (c.target == FitTarget::component) {
       EXPECT_EQ(wanted.name.NLINE, c.NLINE) << c.value;
       EXPECT_EQ(wanted.name.field, c.field) << c.value;
     }
@@ -44,25 +44,25 @@ TEST(ParameterNames, EachFormNamesItsParameterAndPrintsBack) {
 }
 
 TEST(ParameterNames, BoundsMayLeaveEitherSideOpen) {
-  const FreeArgument both = PARSE_FREE("2.TAU=0.1:0.5");
+  const FreeArgument both = parse_free("2.TAU=0.1:0.5");
   ASSERT_TRUE(both.bounds);
   EXPECT_EQ(both.bounds->LO, 0.1);
   EXPECT_EQ(both.bounds->HI, 0.5);
-  const FreeArgument lower = PARSE_FREE("2.TAU=0:");
+  const FreeArgument lower = parse_free("2.TAU=0:");
   ASSERT_TRUE(lower.bounds);
   EXPECT_EQ(lower.bounds->LO, 0.0);
   EXPECT_TRUE(std::isinf(lower.bounds->HI));
-  const FreeArgument upper = PARSE_FREE("C1=:-1e-3");
+  const FreeArgument upper = parse_free("C1=:-1e-3");
   ASSERT_TRUE(upper.bounds);
   EXPECT_TRUE(std::isinf(upper.bounds->LO) && upper.bounds->LO < 0);
   EXPECT_EQ(upper.bounds->HI, -1e-3);
 }
 
 TEST(ParameterNames, TiesAndWindows) {
-  const TieArgument tie = PARSE_TIE("2.SHIFT=1.SHIFT");
+  const TieArgument tie = parse_tie("2.SHIFT=1.SHIFT");
   EXPECT_EQ(tie.tied.text(), "2.SHIFT");
   EXPECT_EQ(tie.target.text(), "1.SHIFT");
-  const Window w = PARSE_WINDOW("6550.5:6570");
+  const Window w = parse_window("6550.5:6570");
   EXPECT_EQ(w.W1, 6550.5);
   EXPECT_EQ(w.W2, 6570.0);
   EXPECT_EQ(w.argument, "--window 6550.5:6570");
@@ -98,16 +98,16 @@ TEST(ParameterNames, EveryMalformedArgumentGivesItsLine) {
   };
   for (const BadArguments& c : cases) {
     try {
-      PARSE_FIT_OPTIONS(c.arguments);
+      parse_fit_options(c.arguments);
       ADD_FAILURE() << "accepted: " << c.arguments[0];
-    } catch (const FitInputError& e) {
+    } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()), c.error);
     }
   }
 }
 
 TEST(ParameterNames, OptionsTakeTheirValueAfterAnEqualsSignOrAsTheNextArgument) {
-  const FitOptions options = PARSE_FIT_OPTIONS(
+  const FitOptions options = parse_fit_options(
       {"--free=1.TAU=0:1", "--free", "C0", "--tie=2.SHIFT=1.SHIFT", "--window", "1:2", "--max-iterations=7",
        "--threads", "3", "--no-figure"});
   ASSERT_EQ(options.request.free.size(), 2u);

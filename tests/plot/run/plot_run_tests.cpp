@@ -33,7 +33,7 @@ struct PixelSize {
   std::uint32_t width = 0, height = 0;
 };
 
-// The size recorded in a PNG's IHDR chunk: after the 8-byte signature, the chunk's length and
+// The size recorded in a png's IHDR chunk: after the 8-byte signature, the chunk's length and
 // type (8 bytes), the width and height as big-endian 32-bit numbers.
 PixelSize ihdr_size(const std::string& png) {
   if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return {};
@@ -49,7 +49,7 @@ struct PixelCensus {
   std::size_t total = 0, light = 0, dark = 0, red = 0, blue = 0, green = 0;
 };
 
-// Decodes a PNG with libpng and counts light, dark, red (the model), blue (the continuum) and
+// Decodes a png with libpng and counts light, dark, red (the model), blue (the continuum) and
 // green (the component marks) pixels.
 PixelCensus census(const std::string& png) {
   png_image image{};

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "commands/plot/figure_assembly.hpp"
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::plot {
 namespace {
@@ -29,7 +29,7 @@ PlotSources model_sources() {
 const PlotInputs INPUTS{{{1, 6550.5f}, {2, 7000.0f}}, 1.0f, 1.0f, 4.0f};
 
 TEST(FigureAssembly, ObservedScaleCarriesTheContinuumAndKeepsTheResidualSign) {
-  const figure::FigureData d = assemble_figure(observed_sources(), INPUTS, FluxScale::OBSERVED, {});
+  const figure::FigureData d = assemble_figure(observed_sources(), INPUTS, FluxScale::observed, {});
   EXPECT_EQ(d.wavelength, (std::vector<double>{6500, 6550, 6600}));
   EXPECT_EQ(d.model, (std::vector<double>{1, 5, 1}));
   EXPECT_EQ(d.observation, (std::vector<double>{2, 3, 1}));
@@ -54,7 +54,7 @@ TEST(FigureAssembly, ModelScaleTurnsModelMinusObservationAround) {
 
 TEST(FigureAssembly, TheWindowKeepsItsEndsAndSetsTheAxis) {
   const figure::FigureData d =
-      assemble_figure(observed_sources(), INPUTS, FluxScale::OBSERVED, figure::Range{6500, 6550});
+      assemble_figure(observed_sources(), INPUTS, FluxScale::observed, figure::Range{6500, 6550});
   EXPECT_EQ(d.wavelength, (std::vector<double>{6500, 6550}));
   EXPECT_EQ(d.residual, (std::vector<double>{1, -2}));
   EXPECT_EQ(d.wavelength_range.low, 6500);
@@ -68,14 +68,14 @@ TEST(FigureAssembly, TheWindowKeepsItsEndsAndSetsTheAxis) {
 
 TEST(FigureAssembly, OneSampleIsNamedInTheSingular) {
   const figure::FigureData d =
-      assemble_figure(observed_sources(), INPUTS, FluxScale::OBSERVED, figure::Range{6590, 6610});
+      assemble_figure(observed_sources(), INPUTS, FluxScale::observed, figure::Range{6590, 6610});
   EXPECT_EQ(d.title, "observation - model: rms 0 over 1 sample");
 }
 
 TEST(FigureAssembly, ContinuumCarriedBeyondARealIsRefused) {
   PlotSources s = observed_sources();
   s.continuum[1] = 3e38f;
-  EXPECT_THROW(assemble_figure(s, INPUTS, FluxScale::OBSERVED, {}), InputError);
+  EXPECT_THROW(assemble_figure(s, INPUTS, FluxScale::observed, {}), CommandError);
   // The model scale does not carry the continuum.
   EXPECT_NO_THROW(assemble_figure(s, INPUTS, FluxScale::MODEL, {}));
   EXPECT_FALSE(continuum_on_observed_scale(1.0f, {{}, 0.0f, 0.0f, INFINITY}).has_value());

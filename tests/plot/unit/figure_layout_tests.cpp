@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(PictureFormat, TheExtensionChoosesTheFormatInAnyCase) {
-  EXPECT_EQ(picture_format_of("figure.png"), PictureFormat::PNG);
-  EXPECT_EQ(picture_format_of("a/b/Fit.PDF"), PictureFormat::PDF);
-  EXPECT_EQ(picture_format_of("x.Svg"), PictureFormat::SVG);
+  EXPECT_EQ(picture_format_of("figure.png"), PictureFormat::png);
+  EXPECT_EQ(picture_format_of("a/b/Fit.PDF"), PictureFormat::pdf);
+  EXPECT_EQ(picture_format_of("x.Svg"), PictureFormat::svg);
   for (const char* refused : {"figure.jpg", "figure", "png", ".png", "dir/.svg", "figure.png/", "figure.png.txt"}) {
     EXPECT_FALSE(picture_format_of(refused).has_value()) << refused;
   }

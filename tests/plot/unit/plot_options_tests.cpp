@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/plot/plot_options.hpp"
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 
 namespace kest::plot {
 namespace {
@@ -14,9 +14,9 @@ TEST(PlotOptions, DefaultsAreAPngOfTheObservedScaleWithoutWindow) {
   const PlotOptions o = parse_plot_options({});
   EXPECT_FALSE(o.help);
   EXPECT_EQ(o.output, "figure.png");
-  EXPECT_EQ(o.format, PictureFormat::PNG);
+  EXPECT_EQ(o.format, PictureFormat::png);
   EXPECT_FALSE(o.window);
-  EXPECT_EQ(o.scale, FluxScale::OBSERVED);
+  EXPECT_EQ(o.scale, FluxScale::observed);
   EXPECT_EQ(o.size.width, 1200);
   EXPECT_EQ(o.size.height, 800);
 }
@@ -50,16 +50,16 @@ TEST_P(AcceptedOptions, SetWhatTheySay) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AcceptedOptions,
     ::testing::Values(
-        AcceptedCase{{"--output", "a/fit.pdf"}, "a/fit.pdf", PictureFormat::PDF, 0, 0, FluxScale::OBSERVED, 1200, 800},
-        AcceptedCase{{"--output=fit.SVG"}, "fit.SVG", PictureFormat::SVG, 0, 0, FluxScale::OBSERVED, 1200, 800},
-        AcceptedCase{{"--window", "6540.5:6590"}, "figure.png", PictureFormat::PNG, 6540.5, 6590, FluxScale::OBSERVED, 1200, 800},
-        AcceptedCase{{"--window=-5:1e1"}, "figure.png", PictureFormat::PNG, -5, 10, FluxScale::OBSERVED, 1200, 800},
-        AcceptedCase{{"--scale", "model"}, "figure.png", PictureFormat::PNG, 0, 0, FluxScale::MODEL, 1200, 800},
-        AcceptedCase{{"--scale=observed"}, "figure.png", PictureFormat::PNG, 0, 0, FluxScale::OBSERVED, 1200, 800},
-        AcceptedCase{{"--size", "200x4000"}, "figure.png", PictureFormat::PNG, 0, 0, FluxScale::OBSERVED, 200, 4000},
+        AcceptedCase{{"--output", "a/fit.pdf"}, "a/fit.pdf", PictureFormat::pdf, 0, 0, FluxScale::observed, 1200, 800},
+        AcceptedCase{{"--output=fit.SVG"}, "fit.SVG", PictureFormat::svg, 0, 0, FluxScale::observed, 1200, 800},
+        AcceptedCase{{"--window", "6540.5:6590"}, "figure.png", PictureFormat::png, 6540.5, 6590, FluxScale::observed, 1200, 800},
+        AcceptedCase{{"--window=-5:1e1"}, "figure.png", PictureFormat::png, -5, 10, FluxScale::observed, 1200, 800},
+        AcceptedCase{{"--scale", "model"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::MODEL, 1200, 800},
+        AcceptedCase{{"--scale=observed"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::observed, 1200, 800},
+        AcceptedCase{{"--size", "200x4000"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::observed, 200, 4000},
         // A later option of the same name replaces an earlier one.
         AcceptedCase{{"--size=640x480", "--scale", "model", "--size", "800x600", "--output", "x.png"},
-                     "x.png", PictureFormat::PNG, 0, 0, FluxScale::MODEL, 800, 600}));
+                     "x.png", PictureFormat::png, 0, 0, FluxScale::MODEL, 800, 600}));
 
 TEST(PlotOptions, HelpIsRecognisedAmongOtherOptions) {
   EXPECT_TRUE(parse_plot_options({"--scale", "model", "--help"}).help);
@@ -68,13 +68,13 @@ TEST(PlotOptions, HelpIsRecognisedAmongOtherOptions) {
 
 TEST(PlotOptions, SizesJustOutsideTheLimitsAreRefused) {
   for (const char* size : {"199x800", "1200x4001", "0x0", "-1200x800", "1200x800x2"}) {
-    EXPECT_THROW(parse_plot_options({"--size", size}), InputError) << size;
+    EXPECT_THROW(parse_plot_options({"--size", size}), CommandError) << size;
   }
 }
 
 TEST(PlotOptions, WindowsWithoutTwoFiniteIncreasingEndsAreRefused) {
   for (const char* window : {"6500:6500", "6500:", ":6600", "inf:6600", "6500:nan", "6500:6600:6700", "1e999:2e999"}) {
-    EXPECT_THROW(parse_plot_options({"--window", window}), InputError) << window;
+    EXPECT_THROW(parse_plot_options({"--window", window}), CommandError) << window;
   }
 }
 

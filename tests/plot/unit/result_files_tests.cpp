@@ -2,7 +2,7 @@
 // of bad files are tested on the real command (tests/plot/run).
 #include <gtest/gtest.h>
 
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 #include "inputs/result_files/result_files.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -40,7 +40,7 @@ TEST(ResultFiles, AMissingFileIsReportedAndNotCreated) {
   try {
     read_comparison_file(folder.file("RDF1.txt"));
     FAIL() << "no error";
-  } catch (const InputError& e) {
+  } catch (const CommandError& e) {
     EXPECT_EQ(std::string(e.what()), folder.file("RDF1.txt") + ": no such file; run main10 in this folder first");
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -52,7 +52,7 @@ TEST(ResultFiles, BytesOfAValueOutsidePrintableAsciiAreShownAsEscapes) {
   try {
     read_continuum_file(folder.file("continum.txt"));
     FAIL() << "no error";
-  } catch (const InputError& e) {
+  } catch (const CommandError& e) {
     EXPECT_EQ(std::string(e.what()),
               folder.file("continum.txt") + ": line 2: '\\x1b]0;x\\x07\\xff' is not a REAL value");
   }

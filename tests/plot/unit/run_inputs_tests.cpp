@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "commands/plot/run_inputs.hpp"
-#include "inputs/result_files/input_error.hpp"
+#include "errors/command_error.hpp"
 #include "plot/plot_fixture.hpp"
 #include "support/current_folder.hpp"
 #include "support/whole_run.hpp"
@@ -61,7 +61,7 @@ TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
     try {
       read_plot_inputs();
       ADD_FAILURE() << "no error";
-    } catch (const InputError& e) {
+    } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()),
                 "fsm.txt: LINE 2: the centre SHIFT + WAVE0 lies beyond the largest REAL (main10 cannot run)");
     }
