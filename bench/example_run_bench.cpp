@@ -27,7 +27,10 @@ void BM_ExampleRun(benchmark::State& state) {
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, STDOUT_FILENO);
   int status = 0;
-  for (auto _ : state) status |= kest::RUN_MAIN10();
+  for (auto _ : state) {
+    kest::RecordContext context("");
+    status |= kest::run_main10(context);
+  }
   ::dup2(console, STDOUT_FILENO);
   ::close(null);
   ::close(console);

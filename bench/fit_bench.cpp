@@ -4,6 +4,8 @@
 // both timed side by side in each iteration and reported as their ratio.
 #include <benchmark/benchmark.h>
 
+#include "files/pending_file.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +56,10 @@ struct Case {
 };
 
 Case read_case() {
-  kest::START_RECORD_LAYER();
+  kest::RecordContext context("");
   kest::SpectrumReading reading;
   reading.uncertainties = true;
-  Case c{kest::READ_RUN_INPUTS(reading), kest::fit::READ_WHOLE_FILE("fsm.txt")};
+  Case c{kest::read_run_inputs(context, reading), kest::read_whole_file("fsm.txt")};
   return c;
 }
 
@@ -142,7 +144,7 @@ void BM_Fit10000SamplesSixParameters(benchmark::State& state) {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   report_fit(state, report, seconds);
-  state.counters["threads"] = static_cast<double>(kest::fit::THREADS_TO_USE(request.threads));
+  state.counters["threads"] = static_cast<double>(kest::fit::threads_to_use(request.threads));
 }
 BENCHMARK(BM_Fit10000SamplesSixParameters)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -166,7 +168,7 @@ void BM_DerivativeAgainstItsProfiles(benchmark::State& state) {
   sides[0][j] += h;
   sides[1][j] -= h;
   // The records the two sides make, prepared and settled as the evaluator makes them.
-  std::vector<kest::ComponentRecord> records;
+  std::vector<kest::Component> records;
   for (const auto& side : sides) {
     const std::optional<kest::ModelInputs> in = evaluator.model_inputs_at(side);
     records.push_back(in->components[j]);
@@ -177,7 +179,7 @@ void BM_DerivativeAgainstItsProfiles(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluator.evaluate_near(*centre.model, sides));
     derivative_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     start = std::chrono::steady_clock::now();
-    for (const kest::ComponentRecord& r : records) benchmark::DoNotOptimize(kest::COMPONENT_PROFILE(r, c.inputs.spectrum.X));
+    for (const kest::Component& r : records) benchmark::DoNotOptimize(kest::component_profile(r, c.inputs.spectrum.X));
     profile_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["derivative_over_profiles"] = derivative_seconds / profile_seconds;

@@ -13,6 +13,7 @@
 #include "errors/command_error.hpp"
 #include "fit/fitted_fsm.hpp"
 #include "fit/parameter_set.hpp"
+#include "commands/command_main.hpp"
 #include "fuzz_targets.hpp"
 #include "input_files.hpp"
 #include "inputs/run_inputs.hpp"
@@ -51,14 +52,13 @@ std::vector<std::string> arguments_of(std::string_view bytes) {
 
 // The inputs of the folder, or nothing when the record layer refuses them.
 bool read_inputs(RunInputs& inputs) {
-  START_RECORD_LAYER();
+  RecordContext context("");
   try {
     SpectrumReading reading;
     reading.uncertainties = true;  // as main10-fit reads
-    inputs = READ_RUN_INPUTS(reading);
+    inputs = read_run_inputs(context, reading);
   } catch (const RunFailure& failure) {
-    check_one_printable_line(FAILURE_LINE(failure), "a refused input file gives one printable line");
-    START_RECORD_LAYER();
+    check_one_printable_line(failure_line(failure), "a refused input file gives one printable line");
     return false;
   }
   return true;
@@ -85,7 +85,7 @@ void check_substitution(const RunInputs& before, const fit::ParameterSet& set, c
   }
   check(fsm.substr(at_before) == fitted.substr(at_after), "fsm-fit.txt keeps every other byte");
 
-  folder.write(COMPONENT_FILE.name, fitted);
+  folder.write(component_file.name, fitted);
   RunInputs after;
   check(read_inputs(after), "fsm-fit.txt reads as fsm.txt did");
   check(after.texts.size() == before.texts.size(), "fsm-fit.txt holds as many records");
@@ -98,7 +98,7 @@ void check_substitution(const RunInputs& before, const fit::ParameterSet& set, c
           "a tied value reads back exactly", set.tied[t].name.text());
   }
   for (std::size_t k = 0; k < before.texts.size(); ++k) {
-    for (std::size_t f = 0; f < COMPONENT_FIELDS; ++f) {
+    for (std::size_t f = 0; f < component_fields; ++f) {
       check(before.texts[k].spans[f].assigned() == after.texts[k].spans[f].assigned(),
             "fsm-fit.txt's records hold the fields fsm.txt's hold");
     }
@@ -116,16 +116,16 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
   try {
     options = fit::parse_fit_options(arguments_of(parts[ARGUMENTS]));
   } catch (const CommandError& error) {
-    check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()), "a bad argument gives one printable line");
+    check_one_printable_line(message_line("main10-fit", error.what()), "a bad argument gives one printable line");
     return;
   }
 
   const ScratchFolder folder;
-  folder.write(VOIGT_LIMITS_FILE.name, VOIGT_LIMITS);
-  folder.write(COMPONENT_FILE.name, parts[COMPONENTS]);
-  folder.write(OBSERVED_SCALE_FILE.name, OBSERVED_SCALE);
-  folder.write(SPECTRUM_FILE.name, SPECTRUM);
-  folder.write(DISC_LINE_FILE.name, DISC_LINE);
+  folder.write(voigt_limits_file.name, VOIGT_LIMITS);
+  folder.write(component_file.name, parts[COMPONENTS]);
+  folder.write(observed_scale_file.name, OBSERVED_SCALE);
+  folder.write(spectrum_file.name, SPECTRUM);
+  folder.write(disc_line_file.name, DISC_LINE);
   RunInputs inputs;
   if (!read_inputs(inputs)) return;
 
@@ -133,7 +133,7 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
   try {
     set = fit::check_parameters(options.request, inputs);
   } catch (const CommandError& error) {
-    check_one_printable_line(fit::FIT_MESSAGE_LINE(error.what()),
+    check_one_printable_line(message_line("main10-fit", error.what()),
                              "a parameter that cannot be fitted gives one printable line");
     return;
   }

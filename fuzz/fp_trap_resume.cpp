@@ -1,12 +1,12 @@
-// The end of the trap handler in the fuzz targets' build (KEST_FP_TRAP_RESUMES): back to the
-// resume point of the run going on in the thread that trapped.
+// The end of the trap handler for the runs of the fuzz targets: back to the resume point of the
+// run going on in the thread that trapped.
 #include "fp_trap_resume.hpp"
 
 #include <unistd.h>
 
 #include <csetjmp>
 
-namespace kest {
+namespace kest::fuzz {
 
 namespace {
 
@@ -16,14 +16,11 @@ thread_local sigjmp_buf* t_resume_point = nullptr;
 
 }  // namespace
 
-// Called by the trap handler after its report (src/record_io/fp_traps.cpp).
-[[noreturn]] void RESUME_AFTER_FP_TRAP() {
+void resume_after_fp_trap() {
   // No run of a fuzz target going on: the process ends as main10's does.
   if (t_resume_point == nullptr) ::_exit(1);
   ::siglongjmp(*t_resume_point, 1);
 }
-
-namespace fuzz {
 
 bool returned_without_fp_trap(const std::function<void()>& run) {
   sigjmp_buf resume_point;
@@ -45,6 +42,4 @@ bool returned_without_fp_trap(const std::function<void()>& run) {
   return true;
 }
 
-}  // namespace fuzz
-
-}  // namespace kest
+}  // namespace kest::fuzz

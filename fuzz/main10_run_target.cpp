@@ -31,13 +31,13 @@ namespace {
 
 // The input files in the order the input holds them.
 enum InputFile { VOIGT_LIMITS, COMPONENTS, OBSERVED_SCALE, SPECTRUM, DISC_LINE, INPUT_FILES };
-constexpr const char* INPUT_NAMES[INPUT_FILES] = {VOIGT_LIMITS_FILE.name, COMPONENT_FILE.name,
-                                                  OBSERVED_SCALE_FILE.name, SPECTRUM_FILE.name,
-                                                  DISC_LINE_FILE.name};
+constexpr const char* INPUT_NAMES[INPUT_FILES] = {voigt_limits_file.name, component_file.name,
+                                                  observed_scale_file.name, spectrum_file.name,
+                                                  disc_line_file.name};
 // The result files in the order main10 writes them.
-constexpr const char* RESULT_NAMES[] = {CONTINUUM_RESULT.name,      MODEL_RESULT.name,
-                                        COMPARISON_RESULT.name,     OBSERVED_SCALE_RESULT.name,
-                                        MODEL_SCALE_RESULT.name,    PIXEL_RESULT.name};
+constexpr const char* RESULT_NAMES[] = {continuum_result.name,      model_result.name,
+                                        comparison_result.name,     observed_scale_result.name,
+                                        model_scale_result.name,    pixel_result.name};
 
 // One execution stays in milliseconds: each applied Voigt or rotation-Gauss component costs a
 // quadrature of some thousand nodes per sample, so the samples are capped at 32, and the
@@ -82,7 +82,7 @@ CountRecord capped_count(std::string_view bytes, const char* name, std::size_t i
     return result;
   }
   result.count = values[0];
-  if (values[0] > cap && values[0] <= CAPACITY && spans[0].assigned()) {
+  if (values[0] > cap && values[0] <= capacity && spans[0].assigned()) {
     result.bytes.replace(static_cast<std::size_t>(spans[0].offset), static_cast<std::size_t>(spans[0].length),
                          std::to_string(cap));
     result.count = cap;
@@ -104,11 +104,12 @@ RunOutcome run_main10_in_process() {
   {
     RunAllocations allocations;
     int exit_status = 1;
-    if (!returned_without_fp_trap([&] { exit_status = RUN_MAIN10(); })) {
+    RecordContext context("");
+    if (!returned_without_fp_trap([&] { exit_status = run_main10(context, resume_after_fp_trap); })) {
       // What the destructors skipped by the jump would have done; the handler has written the
-      // report and closed the units, and main10 itself would now end with exit status 1.
+      // report, closed the units and restored the environment of before, and main10 itself
+      // would now end with exit status 1.
       allocations.free_left_over();
-      DISABLE_FP_TRAPS();
       outcome.trapped = true;
     }
     outcome.exit_status = exit_status;
@@ -175,7 +176,7 @@ void check_result_files(const ScratchFolder& folder, const RunOutcome& run, std:
 }
 
 void check_error_report_file(const ScratchFolder& folder, const RunOutcome& run, bool failure_reported) {
-  const std::optional<std::string> report = folder.read(ERROR_REPORT_FILE.name);
+  const std::optional<std::string> report = folder.read(error_report_file.name);
   check(!report || *report != EARLIER_RUN, "the error report of the earlier run is deleted at the start",
         run.console);
   if (run.exit_status == 1 && !failure_reported) {
@@ -203,7 +204,7 @@ void main10_run_target(const std::uint8_t* data, std::size_t size) {
     }
   }
   for (const char* name : RESULT_NAMES) folder.write(name, EARLIER_RUN);
-  folder.write(ERROR_REPORT_FILE.name, EARLIER_RUN);
+  folder.write(error_report_file.name, EARLIER_RUN);
 
   const RunOutcome run = run_main10_in_process();
 

@@ -10,7 +10,7 @@
 #include "fuzz_targets.hpp"
 #include "input_files.hpp"
 #include "errors/command_error.hpp"
-#include "inputs/result_files/result_files.hpp"
+#include "inputs/result_files/result_file_reader.hpp"
 #include "invariants.hpp"
 #include "run_files/capacity.hpp"
 #include "run_files/fixed_files.hpp"
@@ -34,7 +34,7 @@ bool all_finite(const std::vector<double>& values) {
 
 void check_figure(const figure::FigureData& data, const plot::PlotOptions& options) {
   const std::size_t n = data.wavelength.size();
-  check(n >= 1 && n <= static_cast<std::size_t>(CAPACITY), "a figure has from 1 to 10000 samples");
+  check(n >= 1 && n <= static_cast<std::size_t>(capacity), "a figure has from 1 to 10000 samples");
   check(data.observation.size() == n && data.model.size() == n && data.continuum.size() == n &&
             data.residual.size() == n,
         "every curve of a figure has one value per sample");
@@ -61,29 +61,30 @@ void check_figure(const figure::FigureData& data, const plot::PlotOptions& optio
 void plot_reading_target(const std::uint8_t* data, std::size_t size) {
   if (size < OPTION_BYTES) return;
   plot::PlotOptions options;
-  options.scale = (data[0] & MODEL_SCALE_BIT) != 0 ? plot::FluxScale::MODEL : plot::FluxScale::observed;
+  options.scale = (data[0] & MODEL_SCALE_BIT) != 0 ? plot::FluxScale::model_flux : plot::FluxScale::observed;
   const std::vector<std::string_view> files =
       split_files(std::string_view(reinterpret_cast<const char*>(data + OPTION_BYTES), size - OPTION_BYTES),
                   INPUT_FILES);
   const char* const names[INPUT_FILES] = {
-      options.scale == plot::FluxScale::MODEL ? MODEL_SCALE_RESULT.name : OBSERVED_SCALE_RESULT.name,
-      CONTINUUM_RESULT.name, COMPONENT_FILE.name, OBSERVED_SCALE_FILE.name, DISC_LINE_FILE.name};
+      options.scale == plot::FluxScale::model_flux ? model_scale_result.name : observed_scale_result.name,
+      continuum_result.name, component_file.name, observed_scale_file.name, disc_line_file.name};
   const ScratchFolder folder;
   for (std::size_t i = 0; i < files.size(); ++i) folder.write(names[i], files[i]);
+  RecordContext context("");
 
   try {
     if ((data[0] & WINDOW_BIT) != 0) {
       // The window's ends among the wavelengths of the comparison file, when it reads.
       std::vector<double> wavelengths;
       try {
-        for (const ComparisonRecord& r : read_comparison_file(names[COMPARISON])) wavelengths.push_back(r.wavelength);
+        for (const ComparisonRecord& r : read_comparison_file(context, names[COMPARISON])) wavelengths.push_back(r.wavelength);
       } catch (const CommandError&) {
       }
       if (const auto window = window_of(data[1], data[2], wavelengths)) {
         options.window = figure::Range{window->low, window->high};
       }
     }
-    check_figure(plot::read_figure_data(options), options);
+    check_figure(plot::read_figure_data(context, options), options);
   } catch (const CommandError& e) {
     check_one_printable_line(e.what(), "an input error is one printable line");
   }

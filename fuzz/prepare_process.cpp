@@ -11,7 +11,7 @@ void prepare_process() {
   omp_set_num_threads(1);
   // The runtime's first parallel loop sets up what it keeps for later ones: here, not inside a
   // run whose left-over blocks are freed after a trap.
-  FOR_EACH_SAMPLE(1, [](std::size_t) {});
+  for_each_sample(1, SampleThreads{1}, [](std::size_t) {});
 }
 
 }  // namespace kest::fuzz

@@ -35,6 +35,7 @@ std::optional<std::string> run_read_statement(const std::function<void()>& state
   std::string written;
   {
     CapturedOutput captured(STDERR_FILENO);
+    RecordContext context("");
     try {
       const RunTraps traps;
       statement();
@@ -42,7 +43,7 @@ std::optional<std::string> run_read_statement(const std::function<void()>& state
       exit_status = end.exit_status;
     } catch (const RunFailure& failure) {
       // main10 writes the failure's report as the run ends.
-      exit_status = END_RUN_WITH_FAILURE(failure);
+      exit_status = end_run_with_failure(context, failure);
     }
     written = captured.bytes();
   }

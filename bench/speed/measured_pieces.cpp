@@ -31,7 +31,8 @@ void PerformanceCase::run() const {
   const int console = ::dup(STDOUT_FILENO);
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, STDOUT_FILENO);
-  const int status = kest::RUN_MAIN10();
+  kest::RecordContext context("");
+  const int status = kest::run_main10(context);
   ::dup2(console, STDOUT_FILENO);
   ::close(null);
   ::close(console);

@@ -33,7 +33,7 @@ std::string fitted_fsm_text(std::string_view fsm, const ParameterSet& set, const
     const auto offset = static_cast<std::size_t>(r.span.offset);
     const auto length = static_cast<std::size_t>(r.span.length);
     if (r.span.offset < 0 || offset > bytes.size() || length > bytes.size() - offset) {
-      throw work_failure(std::string(COMPONENT_FILE.name) + ": the file changed while the fit ran");
+      throw work_failure(std::string(component_file.name) + ": the file changed while the fit ran");
     }
     bytes.replace(offset, length, r.text);
   }

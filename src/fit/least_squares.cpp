@@ -36,7 +36,7 @@ class ResidualFunction final : public ceres::CostFunction {
     obs_.residuals(point.model->MODEL, std::span<double>(residuals, obs_.used.size()));
     if (jacobians == nullptr || jacobians[0] == nullptr) return true;
     ++jacobian_evaluations_;
-    std::vector<double> J = jacobian_at(evaluator_, steps_, obs_, x, *point.model);
+    std::vector<double> J = fit::jacobian_at(evaluator_, steps_, obs_, x, *point.model);
     if (J.empty()) return false;
     coordinates_.solver_jacobian(J, std::span<double>(jacobians[0], J.size()));
     last_jacobian_x_ = x;
@@ -46,7 +46,7 @@ class ResidualFunction final : public ceres::CostFunction {
 
   std::size_t jacobian_evaluations() const { return jacobian_evaluations_; }
   // The last Jacobian (in the parameters), if it was taken at x.
-  std::vector<double> jacobian_at(const std::vector<double>& x) const {
+  std::vector<double> last_jacobian_at(const std::vector<double>& x) const {
     return x == last_jacobian_x_ ? last_jacobian_ : std::vector<double>();
   }
 
@@ -133,7 +133,7 @@ SolverOutcome solve_least_squares(ModelEvaluator& evaluator, const DifferenceSte
   outcome.rejected_steps = summary.num_unsuccessful_steps;
   // The start's Jacobian, taken for the solver's coordinates, counts too.
   outcome.jacobian_evaluations = residuals.jacobian_evaluations() + (J0.empty() ? 0 : 1);
-  outcome.jacobian = residuals.jacobian_at(outcome.x);
+  outcome.jacobian = residuals.last_jacobian_at(outcome.x);
   return outcome;
 }
 

@@ -18,7 +18,7 @@ void Observations::residuals(std::span<const REAL> MODEL, std::span<double> r) c
 
 Observations select_observations(const RunInputs& in, std::span<const Window> windows,
                                  std::size_t free_parameters) {
-  const std::string spectrum_file = SPECTRUM_FILE.name;
+  const std::string spectrum_name = spectrum_file.name;
   const Spectrum& s = in.spectrum;
   const std::size_t N = s.X.size();
   Observations obs;
@@ -26,13 +26,13 @@ Observations select_observations(const RunInputs& in, std::span<const Window> wi
     const FaultWatch watch;
     obs.scales = flux_scales(in.header.flux, in.observed);
     if (watch.fault() != FpFault::none) {
-      throw input_error(std::string(COMPONENT_FILE.name) + ", " + OBSERVED_SCALE_FILE.name +
+      throw input_error(std::string(component_file.name) + ", " + observed_scale_file.name +
                           ": the flux scales divide by zero (equal reference fluxes or observed values)");
     }
   }
   const auto held = static_cast<std::size_t>(s.records_with_uncertainty);
   if (held != 0 && held != N) {
-    throw input_error(spectrum_file + ": " + std::to_string(held) + " of " + std::to_string(N) +
+    throw input_error(spectrum_name + ": " + std::to_string(held) + " of " + std::to_string(N) +
                         " sample records give an uncertainty (a third value): every record must give one, or none");
   }
   obs.weighted = held != 0;
@@ -54,7 +54,7 @@ Observations select_observations(const RunInputs& in, std::span<const Window> wi
       if (!(std::isfinite(sigma) && sigma > 0)) {
         char value[32];
         std::snprintf(value, sizeof value, "%.9g", sigma);
-        throw input_error(spectrum_file + ": sample " + std::to_string(i + 1) + ": the uncertainty " +
+        throw input_error(spectrum_name + ": sample " + std::to_string(i + 1) + ": the uncertainty " +
                             value + " is not a positive finite number");
       }
     }
@@ -64,7 +64,7 @@ Observations select_observations(const RunInputs& in, std::span<const Window> wi
     obs.weight.push_back(obs.weighted ? 1.0 / (to_double(s.SIGMA[i]) * FPERQ) : 1.0);
   }
   if (watch.fault() != FpFault::none) {
-    throw input_error(spectrum_file + ": an observation overflows on the model flux scale");
+    throw input_error(spectrum_name + ": an observation overflows on the model flux scale");
   }
   for (std::size_t w = 0; w < windows.size(); ++w) {
     if (!window_used[w]) throw input_error(windows[w].argument + ": no sample lies in the window");
@@ -75,7 +75,7 @@ Observations select_observations(const RunInputs& in, std::span<const Window> wi
   }
   for (std::size_t k = 0; k < obs.used.size(); ++k) {
     if (!std::isfinite(obs.weight[k])) {
-      throw input_error(spectrum_file + ": sample " + std::to_string(obs.used[k] + 1) +
+      throw input_error(spectrum_name + ": sample " + std::to_string(obs.used[k] + 1) +
                           ": the uncertainty on the model flux scale is zero or too large");
     }
   }

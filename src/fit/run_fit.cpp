@@ -1,7 +1,5 @@
 #include "fit/run_fit.hpp"
 
-#include <omp.h>
-
 #include <cmath>
 #include <limits>
 
@@ -23,7 +21,7 @@ void check_flux_calibration(const RunInputs& in) {
   const FaultWatch watch;
   const PixelConversion check = FLUX_TO_PIXEL(in.header.flux, in.header.continuum.C0);
   if (check.status != PixelConversion::Status::ok || watch.fault() != FpFault::none) {
-    throw input_error(std::string(COMPONENT_FILE.name) +
+    throw input_error(std::string(component_file.name) +
                         ": main10 stops at its check of the flux calibration (IPF1 = IPF2 or FREF1 = 0)");
   }
 }
@@ -62,20 +60,6 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   return p;
 }
 
-// OpenMP's thread count for the calling thread set to `asked` (unless 0) while it lives.
-class ThreadsWhileFitting {
- public:
-  explicit ThreadsWhileFitting(unsigned asked) : before_(omp_get_max_threads()) {
-    if (asked != 0) omp_set_num_threads(static_cast<int>(asked));
-  }
-  ~ThreadsWhileFitting() { omp_set_num_threads(before_); }
-  ThreadsWhileFitting(const ThreadsWhileFitting&) = delete;
-  ThreadsWhileFitting& operator=(const ThreadsWhileFitting&) = delete;
-
- private:
-  int before_;
-};
-
 }  // namespace
 
 FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
@@ -84,9 +68,8 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   const Observations obs = select_observations(inputs, request.windows, set.free.size());
   check_flux_calibration(inputs);
 
-  // The engine spreads each profile's samples over OpenMP's threads: as many as asked, while the
-  // fit runs.
-  const ThreadsWhileFitting threads(request.threads);
+  // The engine spreads each profile's samples over the threads asked for (every core by
+  // default); nothing of the process is set.
   ModelEvaluator evaluator(inputs, set, request.threads);
   std::vector<double> start;
   for (const FreeParameter& p : set.free) start.push_back(p.start);
@@ -163,19 +146,19 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   report.stop_reason = solved.stop_reason;
 
   for (std::size_t k = 0; k < model.components.size(); ++k) {
-    const ResolvedComponent& c = model.components[k];
+    const Component& c = model.components[k];
     ComponentResult result;
     result.NLINE = c.NLINE;
     result.KIND = c.settled.KIND.chars[0];
     result.SHAPE = c.settled.SHAPE.chars[0];
-    result.changes_model = changes_model(c.settled.KIND);
+    result.changes_model = changes_model(c.kind);
     if (model.half_widths[k]) {
       result.half_width = to_double(model.half_widths[k]->HW);
       result.half_width_converged = model.half_widths[k]->converged;
     }
     if (result.changes_model && model.profiles[k]) {
       result.equivalent_width =
-          equivalent_width(c.settled, *model.profiles[k], inputs.spectrum.X, *model.CONT);
+          equivalent_width(c, *model.profiles[k], inputs.spectrum.X, *model.CONT);
     }
     report.components.push_back(result);
   }

@@ -38,7 +38,10 @@ void on_floating_point_fault(int, siginfo_t* info, void*) {
   FpTrapScope* scope = trapping_scope.load();
   if (scope == nullptr) _exit(1);
   report_math_fault(fault, scope->context());
-  if (scope->after_report() != nullptr) scope->after_report()();
+  if (const FpTrapScope::AfterReport after = scope->after_report(); after != nullptr) {
+    scope->restore_before();
+    after();
+  }
   _exit(1);
 }
 
@@ -77,7 +80,9 @@ FpTrapScope::FpTrapScope(RecordContext& context, AfterReport after_report)
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
-FpTrapScope::~FpTrapScope() {
+FpTrapScope::~FpTrapScope() { restore_before(); }
+
+void FpTrapScope::restore_before() const {
   fesetenv(&environment_before_);
   sigaction(SIGFPE, &handler_before_, nullptr);
   trapping_scope.store(nullptr);

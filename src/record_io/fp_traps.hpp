@@ -27,11 +27,14 @@ inline constexpr const char* math_fault_message_start = "floating-point error: "
 
 // The traps of one run, from construction to destruction: the flags are cleared and the three
 // traps enabled, with a handler that reports the fault on standard error, closes the context's
-// units, ends its console line and then calls after_report (by default: ending the process with
-// exit status 1). The environment and handler of before are saved in the scope and restored when
-// it ends. A signal handler finds nothing but process-wide state: the one trapping scope is
-// known to it through a pointer that the scope sets and clears, the only state of the record
-// layer outside a context. One scope at a time per process.
+// units, ends its console line and then ends the process with exit status 1. A program that runs
+// main10 in process and must survive a trap (the fuzz targets) gives after_report: the handler
+// then restores the environment and handler of before the scope, as its destructor would, and
+// calls after_report, which must not return (it jumps back to where the run started). The
+// environment and handler of before are saved in the scope and restored when it ends. A signal
+// handler finds nothing but process-wide state: the one trapping scope is known to it through a
+// pointer that the scope sets and clears, the only state of the record layer outside a context.
+// One scope at a time per process.
 class FpTrapScope {
  public:
   using AfterReport = void (*)();
@@ -42,6 +45,8 @@ class FpTrapScope {
 
   RecordContext& context() const { return context_; }
   AfterReport after_report() const { return after_report_; }
+  // What the destructor does; for the handler, before it leaves the scope by a jump.
+  void restore_before() const;
 
  private:
   RecordContext& context_;

@@ -1,5 +1,6 @@
-// Components with narrow arguments: settling, application to a small model, half widths and
-// their events, and the carry-over of fields from record to record.
+// Components with narrow arguments: the run's sequence (preparation, count, skip and end,
+// settling), application to a small model, half widths and their events, and the carry-over of
+// fields from record to record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,26 +14,53 @@
 namespace kest {
 namespace {
 
+using testing::applied_component;
+
 ComponentRecord record(const char* kind, const char* shape, float width, float width2, float tau,
                        float ampl = 0.0f, float ampl0 = 0.0f) {
   return testing::component_record(kind, shape, width, width2, tau, ampl, ampl0);
 }
 
 // Seven samples 4999.7 to 5000.3 on a flat continuum of 1; the centre 5000 is sample 3.
-Synthesis small_synthesis(VoigtLimits limits = {0.1f, 10.0f}) {
+struct SmallModel {
+  DiscLine disc;
   std::vector<REAL> X;
-  for (int i = -3; i <= 3; ++i) X.push_back(5000.0f + 0.1f * float(i));
-  return Synthesis(X, std::vector<REAL>(X.size(), 1.0f), limits);
-}
+  Synthesis synthesis;
+  SmallModel() : X(grid()), synthesis(X, std::vector<REAL>(X.size(), 1.0f), disc) {}
+  static std::vector<REAL> grid() {
+    std::vector<REAL> X;
+    for (int i = -3; i <= 3; ++i) X.push_back(5000.0f + 0.1f * float(i));
+    return X;
+  }
+};
 
 struct RecordedEvents final : HalfWidthEvents {
   std::vector<float> steps;
   std::vector<std::string> failures;
   void step(float HW, float) override { steps.push_back(HW); }
-  void not_converged(const Code& SHAPE, std::int32_t n) override {
-    failures.push_back(SHAPE.chars[0] + std::to_string(n));
+  void not_converged(Shape shape, std::int32_t n) override {
+    failures.push_back((shape == Shape::voigt ? "V" : "M") + std::to_string(n));
   }
 };
+
+TEST(ComponentSequence, CountsEveryRecordSkipsIAndEndsAtW) {
+  ComponentSequence sequence({0.1f, 10.0f});
+  const auto next = [&](const char* kind) {
+    sequence.record() = record(kind, "G", 1.0f, 0.0f, 0.5f);
+    return sequence.next();
+  };
+  EXPECT_EQ(next("I").action, ComponentSequence::Action::skip);
+  const ComponentSequence::Step a = next("A");
+  EXPECT_EQ(a.action, ComponentSequence::Action::apply);
+  EXPECT_EQ(a.component.NLINE, 2) << "the skipped record counts";
+  EXPECT_EQ(a.component.kind, Kind::absorption);
+  EXPECT_EQ(a.component.shape, Shape::gauss);
+  EXPECT_EQ(a.component.settled.WIDTH, 0.5f) << "prepared: 1/(2 sigma^2)";
+  const ComponentSequence::Step lower = next("a");
+  EXPECT_EQ(lower.component.kind, Kind::other_emission) << "a lower-case kind is an emission";
+  EXPECT_EQ(next("W").action, ComponentSequence::Action::end);
+  EXPECT_EQ(sequence.NLINE(), 4);
+}
 
 TEST(SettleComponent, ResetsAbsorptionAmplitudesAndAppliesTheVoigtLimits) {
   struct Case {
@@ -52,30 +80,32 @@ TEST(SettleComponent, ResetsAbsorptionAmplitudesAndAppliesTheVoigtLimits) {
   };
   for (const Case& c : cases) {
     ComponentRecord r = record(c.kind, "V", 0.1f, c.width2, 0.7f, 3.0f, 4.0f);
-    SETTLE_COMPONENT(r, c.limits);
+    settle_component(r, c.limits);
     EXPECT_EQ(r.SHAPE, c.shape) << c.kind << " " << c.width2;
     EXPECT_EQ(r.AMPL, c.ampl) << c.kind;
     EXPECT_EQ(r.AMPL0, c.ampl0) << c.kind;
     const ComponentRecord once = r;
-    SETTLE_COMPONENT(r, c.limits);
+    settle_component(r, c.limits);
     EXPECT_EQ(r.SHAPE, once.SHAPE);
     EXPECT_EQ(r.AMPL0, once.AMPL0);
+    EXPECT_EQ(applied_component(record(c.kind, "V", 0.1f, c.width2, 0.7f, 3.0f, 4.0f), c.limits).shape,
+              shape_of(Code(c.shape)))
+        << "the sequence parses the settled shape";
   }
 }
 
 TEST(ApplyComponent, AbsorptionAndEmissionAtTheCentreSample) {
-  Synthesis s = small_synthesis();
-  ComponentRecord absorption = record("A", "G", 0.1f, 0.0f, 1.0f);
-  PREPARE_COMPONENT(absorption);
+  SmallModel m;
+  Synthesis& s = m.synthesis;
   RecordedEvents events;
-  EXPECT_TRUE(s.APPLY_COMPONENT(absorption, events).applied());
+  const Component absorption = applied_component(record("A", "G", 0.1f, 0.0f, 1.0f));
+  EXPECT_TRUE(s.apply(absorption, events).applied());
   const REAL e = to_real(std::exp(-1.0));
   EXPECT_EQ(s.MODEL()[3], e);
-  EXPECT_EQ(absorption.AMPL0, 1.0f) << "the record keeps what the run set";
+  EXPECT_EQ(absorption.settled.AMPL0, 1.0f) << "the record keeps what the run set";
 
-  ComponentRecord emission = record("E", "R", 50.0f, 0.0f, 1.0f, 2.0f);
-  PREPARE_COMPONENT(emission);
-  EXPECT_TRUE(s.APPLY_COMPONENT(emission, events).applied());
+  const Component emission = applied_component(record("E", "R", 50.0f, 0.0f, 1.0f, 2.0f));
+  EXPECT_TRUE(s.apply(emission, events).applied());
   EXPECT_EQ(s.MODEL()[3], to_real(to_double(e) + to_double(to_real(2.0 * (1.0 - std::exp(-1.0))))));
   // R of 50 km/s at 5000: half-width 0.8333; every sample lies inside.
   EXPECT_GT(s.MODEL()[0], s.CONT()[0]);
@@ -83,31 +113,31 @@ TEST(ApplyComponent, AbsorptionAndEmissionAtTheCentreSample) {
 }
 
 TEST(ApplyComponent, AnUnknownShapeIsRefusedBeforeAnythingChanges) {
-  Synthesis s = small_synthesis();
-  ComponentRecord r = record("A", "Q", 0.1f, 0.0f, 1.0f, 5.0f);
+  SmallModel m;
+  Synthesis& s = m.synthesis;
+  const Component c = applied_component(record("A", "Q", 0.1f, 0.0f, 1.0f, 5.0f));
+  EXPECT_EQ(c.refusal, Refusal::unknown_shape);
+  EXPECT_EQ(c.settled.AMPL, 5.0f) << "not settled";
   RecordedEvents events;
-  const ComponentOutcome outcome = s.APPLY_COMPONENT(r, events);
-  EXPECT_EQ(outcome.status, ComponentOutcome::Status::unknown_shape);
-  EXPECT_EQ(r.AMPL, 5.0f) << "not settled";
+  const ComponentOutcome outcome = s.apply(c, events);
+  EXPECT_EQ(outcome.stop, ComponentOutcome::Stop::refused);
   EXPECT_EQ(std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()),
             std::vector<REAL>(s.CONT().begin(), s.CONT().end()));
-  ComponentRecord kind_s = record("S", "Q", 0.1f, 0.0f, 1.0f);
-  EXPECT_TRUE(s.APPLY_COMPONENT(kind_s, events).applied()) << "kind S never looks at its shape";
+  const Component kind_s = applied_component(record("S", "Q", 0.1f, 0.0f, 1.0f));
+  EXPECT_EQ(kind_s.refusal, Refusal::none) << "kind S never looks at its shape";
+  EXPECT_TRUE(s.apply(kind_s, events).applied());
 }
 
 TEST(ApplyComponent, KindSSolvesTheHalfWidthAtTheLevelLeftByTheLastEmission) {
-  Synthesis s = small_synthesis();
+  SmallModel m;
+  Synthesis& s = m.synthesis;
   RecordedEvents events;
-  ComponentRecord level = record("E", "G", 1.0f, 0.0f, 0.0f);  // TAU 0: level 0.5
-  PREPARE_COMPONENT(level);
-  s.APPLY_COMPONENT(level, events);
+  s.apply(applied_component(record("E", "G", 1.0f, 0.0f, 0.0f)), events);  // TAU 0: level 0.5
   EXPECT_EQ(s.PHALF(), 0.5f);
   const std::vector<REAL> before(s.MODEL().begin(), s.MODEL().end());
 
   // GW = 1/(2 * 0.1^2) = 50, a = 0.5: the half width at level 0.5 is 0.098530, in two steps.
-  ComponentRecord voigt = record("S", "V", 0.1f, 0.5f, 3.0f);
-  PREPARE_COMPONENT(voigt);
-  const ComponentOutcome outcome = s.APPLY_COMPONENT(voigt, events);
+  const ComponentOutcome outcome = s.apply(applied_component(record("S", "V", 0.1f, 0.5f, 3.0f)), events);
   ASSERT_TRUE(outcome.half_width.has_value());
   EXPECT_TRUE(outcome.half_width->converged);
   EXPECT_EQ(outcome.half_width->steps, 2);
@@ -120,52 +150,49 @@ TEST(ApplyComponent, KindSSolvesTheHalfWidthAtTheLevelLeftByTheLastEmission) {
 
 TEST(ApplyComponent, ASolverThatGivesUpIsToldAndChangesNoModelValue) {
   // A deep Voigt line (TAU 50: level about 0.014) with damping 5 does not converge in 15 steps.
-  Synthesis s = small_synthesis();
+  SmallModel m;
+  Synthesis& s = m.synthesis;
   RecordedEvents events;
-  ComponentRecord voigt = record("A", "V", 0.1f, 5.0f, 50.0f);
-  PREPARE_COMPONENT(voigt);
-  const ComponentOutcome outcome = s.APPLY_COMPONENT(voigt, events);
+  const Component voigt = applied_component(record("A", "V", 0.1f, 5.0f, 50.0f));
+  const ComponentOutcome outcome = s.apply(voigt, events);
   ASSERT_TRUE(outcome.applied());
   ASSERT_TRUE(outcome.half_width.has_value());
   EXPECT_FALSE(outcome.half_width->converged);
   EXPECT_EQ(outcome.half_width->HW, 0.0f);
-  EXPECT_EQ(outcome.half_width->steps, NEWTON_STEP_LIMIT);
-  EXPECT_EQ(events.steps.size(), std::size_t(NEWTON_STEP_LIMIT - 1)) << "the last step is not shown";
+  EXPECT_EQ(outcome.half_width->steps, newton_step_limit);
+  EXPECT_EQ(events.steps.size(), std::size_t(newton_step_limit - 1)) << "the last step is not shown";
   EXPECT_EQ(events.failures, std::vector<std::string>({"V15"}));
 
   // The model is the profile's alone: the same as the recomposed one.
-  const std::vector<REAL> X(s.X().begin(), s.X().end());
-  const ComponentProfile profile = COMPONENT_PROFILE(voigt, X);
-  const CachedComponent cached[] = {{&voigt, profile.PV}};
-  EXPECT_EQ(RECOMPOSE_MODEL(X, s.CONT(), DiscLine{}, cached),
+  const ComponentProfile profile = component_profile(voigt, m.X);
+  const std::span<const REAL> profiles[] = {profile.PV};
+  FpFault fault = FpFault::none;
+  EXPECT_EQ(recompose_model(m.X, s.CONT(), DiscLine{}, std::span(&voigt, 1), profiles, fault),
             std::vector<REAL>(s.MODEL().begin(), s.MODEL().end()));
+  EXPECT_EQ(fault, FpFault::none);
 }
 
 TEST(RecomposeModel, GivesTheBuiltModelFromCachedProfiles) {
   ModelInputs in;
   for (int i = 0; i < 40; ++i) in.X.push_back(4998.0f + 0.1f * float(i));
   in.continuum = {1.0f, 0.2f, 0.0f, 0.0f};
-  in.limits = {0.1f, 10.0f};
   in.disc.DISC_MODE.assign("1");
   in.disc.DISC_X = {4999.0f, 5000.0f, 5001.0f};
   in.disc.DISC_Y = {0.0f, 0.3f, 0.0f};
   in.disc.DISC_SCALE = 1.0;
-  for (ComponentRecord r : {record("A", "V", 0.2f, 0.4f, 0.8f), record("E", "M", 30.0f, 0.1f, 0.5f, 1.5f),
-                            record("S", "V", 0.1f, 0.5f, 1.0f), record("A", "L", 0.3f, 0.0f, 0.3f)}) {
-    PREPARE_COMPONENT(r);
-    SETTLE_COMPONENT(r, in.limits);
-    in.components.push_back(r);
+  for (const ComponentRecord& r : {record("A", "V", 0.2f, 0.4f, 0.8f), record("E", "M", 30.0f, 0.1f, 0.5f, 1.5f),
+                                   record("S", "V", 0.1f, 0.5f, 1.0f), record("A", "L", 0.3f, 0.0f, 0.3f)}) {
+    in.components.push_back(applied_component(r));
   }
   const BuiltModel built = build_model(in);
   ASSERT_TRUE(built.complete);
 
   std::vector<ComponentProfile> profiles;
-  std::vector<CachedComponent> cached;
-  for (const ComponentRecord& r : in.components) profiles.push_back(COMPONENT_PROFILE(r, in.X));
-  for (std::size_t k = 0; k < in.components.size(); ++k) {
-    cached.push_back({&in.components[k], profiles[k].PV});
-  }
-  EXPECT_EQ(RECOMPOSE_MODEL(in.X, built.CONT, in.disc, cached), built.MODEL);
+  std::vector<std::span<const REAL>> PV;
+  for (const Component& c : in.components) profiles.push_back(component_profile(c, in.X));
+  for (const ComponentProfile& p : profiles) PV.push_back(p.PV);
+  FpFault fault = FpFault::none;
+  EXPECT_EQ(recompose_model(in.X, built.CONT, in.disc, in.components, PV, fault), built.MODEL);
 }
 
 TEST(ResolveComponents, FieldsCarryOverAsTheRunLeftThem) {
@@ -192,8 +219,9 @@ TEST(ResolveComponents, FieldsCarryOverAsTheRunLeftThem) {
   EXPECT_EQ(second.AMPL, 0.0f) << "the absorption's reset carried over";
   EXPECT_EQ(second.AMPL0, 0.7f);
   EXPECT_EQ(second.SHIFT, 0.1f);
-  EXPECT_EQ(in.components.fault, FpFault::DIVIDE_BY_ZERO);
+  EXPECT_EQ(in.components.fault, FpFault::divide_by_zero);
   EXPECT_EQ(in.components.fault_NLINE, 3);
+  EXPECT_TRUE(in.components.stops_the_run());
 }
 
 }  // namespace

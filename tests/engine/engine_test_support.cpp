@@ -7,7 +7,6 @@
 
 #include "record_io/number_text.hpp"
 #include "record_io/record_io.hpp"
-#include "support/current_folder.hpp"
 #include "support/record_text.hpp"
 
 namespace kest::testing {
@@ -35,13 +34,18 @@ ComponentRecord component_record(const char* kind, const char* shape, float widt
   return r;
 }
 
+Component applied_component(const ComponentRecord& read, VoigtLimits limits) {
+  ComponentSequence sequence(limits);
+  sequence.record() = read;
+  return sequence.next().component;
+}
+
 RunInputs read_inputs_of(const RunFolder& folder, const SpectrumReading& reading) {
-  const CurrentFolder in_folder(folder);
-  START_RECORD_LAYER();
+  RecordContext context(folder.path().string() + "/");
   try {
-    return READ_RUN_INPUTS(reading);
+    return read_run_inputs(context, reading);
   } catch (const RunFailure& failure) {
-    throw std::runtime_error(FAILURE_LINE(failure));
+    throw std::runtime_error(failure_line(failure));
   }
 }
 

@@ -17,6 +17,10 @@ std::string one_real_per_sample(std::span<const float> values);
 ComponentRecord component_record(const char* kind, const char* shape, float width, float width2,
                                  float tau, float ampl = 0.0f, float ampl0 = 0.0f);
 
+// The component the run applies for a record read with every field given: prepared, counted as
+// record 1 and settled (unless refused), as the run's sequence makes it.
+Component applied_component(const ComponentRecord& read, VoigtLimits limits = {0.1f, 10.0f});
+
 // Reads the run folder's inputs in process, as a companion command does.
 RunInputs read_inputs_of(const RunFolder& folder, const SpectrumReading& reading = {});
 

@@ -13,50 +13,48 @@
 namespace kest {
 namespace {
 
-ComponentRecord prepared(const char* kind, const char* shape, float width, float width2, float tau) {
+Component prepared(const char* kind, const char* shape, float width, float width2, float tau) {
   ComponentRecord r = testing::component_record(kind, shape, width, width2, tau);
   r.WAVE0 = 6563.0f;
-  PREPARE_COMPONENT(r);
-  return r;
+  return testing::applied_component(r);
 }
 
-ModelInputs flat_inputs(std::vector<ComponentRecord> components) {
+ModelInputs flat_inputs(std::vector<Component> components) {
   ModelInputs in;
   for (int i = 0; i < 7; ++i) in.X.push_back(6560.0f + float(i));
   in.continuum.C0 = 1.0f;
-  in.limits = {0.1f, 10.0f};
   in.components = std::move(components);
   return in;
 }
 
 TEST(FaultOutcomes, TrapsAreOffInProcess) {
-  EXPECT_EQ(fegetexcept() & FAULT_FLAGS, 0);
+  EXPECT_EQ(fegetexcept() & fault_flags, 0);
 }
 
 TEST(FaultOutcomes, AComponentFaultStopsTheModelThereAndTheNextModelIsWhole) {
   struct FaultCase {
     std::string name;
-    ComponentRecord record;
+    Component record;
     FpFault fault;
   };
   const FaultCase cases[] = {
       // exp(100) does not fit a REAL.
-      {"absorption factor overflows", prepared("A", "G", 1.0f, 0.0f, -100.0f), FpFault::OVERFLOW},
+      {"absorption factor overflows", prepared("A", "G", 1.0f, 0.0f, -100.0f), FpFault::overflow},
       // A rotation half-width of zero: D/0 at every sample away from the centre.
-      {"zero rotation width", prepared("A", "R", 0.0f, 0.0f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+      {"zero rotation width", prepared("A", "R", 0.0f, 0.0f, 1.0f), FpFault::divide_by_zero},
       // Kind S before any A or E: the Voigt start value takes ln 0 and 1/0.
-      {"level 0 before any absorption", prepared("S", "V", 0.1f, 0.5f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+      {"level 0 before any absorption", prepared("S", "V", 0.1f, 0.5f, 1.0f), FpFault::divide_by_zero},
       // sigma = 0: the rotation-Gauss scale divides by zero.
-      {"zero rotation-Gauss sigma", prepared("A", "M", 50.0f, 0.0f, 1.0f), FpFault::DIVIDE_BY_ZERO},
+      {"zero rotation-Gauss sigma", prepared("A", "M", 50.0f, 0.0f, 1.0f), FpFault::divide_by_zero},
   };
   for (const FaultCase& c : cases) {
-    const ComponentRecord good = prepared("A", "G", 1.0f, 0.0f, 1.0f);
+    const Component good = prepared("A", "G", 1.0f, 0.0f, 1.0f);
     // Kind S with a Gauss shape: applied, but it neither changes the model nor sets the level.
-    const ComponentRecord harmless = prepared("S", "G", 1.0f, 0.0f, 1.0f);
+    const Component harmless = prepared("S", "G", 1.0f, 0.0f, 1.0f);
     const BuiltModel faulty = build_model(flat_inputs({harmless, c.record, good}));
     ASSERT_EQ(faulty.components.size(), 2u) << c.name;
     EXPECT_TRUE(faulty.components[0].applied()) << c.name;
-    EXPECT_EQ(faulty.components[1].status, ComponentOutcome::Status::fp_fault) << c.name;
+    EXPECT_EQ(faulty.components[1].stop, ComponentOutcome::Stop::fp_fault) << c.name;
     EXPECT_EQ(faulty.components[1].fault, c.fault) << c.name;
     EXPECT_FALSE(faulty.complete) << c.name;
 
@@ -71,7 +69,7 @@ TEST(FaultOutcomes, AContinuumOrDiscLineFaultIsTheModelsFault) {
   ModelInputs overflowing = flat_inputs({});
   overflowing.continuum.C3 = 3e38f;  // 3e38 * 6.56 is no REAL
   const BuiltModel model = build_model(overflowing);
-  EXPECT_EQ(model.fault, FpFault::OVERFLOW);
+  EXPECT_EQ(model.fault, FpFault::overflow);
   EXPECT_FALSE(model.complete);
 
   ModelInputs huge_disc_line = flat_inputs({});
@@ -80,7 +78,7 @@ TEST(FaultOutcomes, AContinuumOrDiscLineFaultIsTheModelsFault) {
   huge_disc_line.disc.DISC_Y = {0.0f, 1.0f, 0.0f};
   huge_disc_line.disc.DISC_SCALE = 1e39;  // added to the model, no REAL
   const BuiltModel disc = build_model(huge_disc_line);
-  EXPECT_EQ(disc.fault, FpFault::OVERFLOW);
+  EXPECT_EQ(disc.fault, FpFault::overflow);
   EXPECT_FALSE(disc.complete);
 }
 

@@ -18,10 +18,9 @@ int main() {
   };
   action.sa_flags = SA_SIGINFO;
   ::sigaction(SIGFPE, &action, nullptr);
-  omp_set_num_threads(2);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   volatile double zero = 0.0, one = 1.0, result = 0.0;
-  kest::FOR_EACH_SAMPLE(64, [&](std::size_t j) {
+  kest::for_each_sample(64, kest::SampleThreads{2}, [&](std::size_t j) {
     if (j == 5) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       result = one / zero;

@@ -31,7 +31,7 @@ const std::vector<FileToWrite> TWO_FILES = {{"FDftn.txt", "2 0 0\n1 1\n2 2\n"}, 
 TEST(FolderWriter, WritesWholeFilesIntoANewFolder) {
   TemporaryFolder base;
   const fs::path folder = base.path() / "run" / "one";
-  write_files(folder, TWO_FILES, false);
+  write_files(folder, TWO_FILES, Replace::no);
   EXPECT_EQ(names_in(folder), (std::set<std::string>{"FDftn.txt", "qdqd.txt"}));
   std::ifstream in(folder / "FDftn.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2 0 0\n1 1\n2 2\n");
@@ -48,10 +48,10 @@ TEST(FolderWriter, RefusesBeforeWritingAnythingWhenAFileExists) {
   TemporaryFolder folder;
   folder.write("qdqd.txt", "user's own\n");
   try {
-    write_files(folder.path(), TWO_FILES, false);
+    write_files(folder.path(), TWO_FILES, Replace::no);
     ADD_FAILURE() << "replaced";
   } catch (const CommandError& e) {
-    EXPECT_TRUE(e.refused());
+    EXPECT_TRUE((e.kind() == ErrorKind::input));
     EXPECT_EQ(std::string(e.what()), (folder.path() / "qdqd.txt").string() + ": exists (--force replaces it)");
   }
   EXPECT_EQ(folder.read("qdqd.txt"), "user's own\n");
@@ -62,7 +62,7 @@ TEST(FolderWriter, DanglingLinkCountsAsExisting) {
   TemporaryFolder folder;
   fs::create_symlink(folder.path() / "nowhere", folder.path() / "FDftn.txt");
   EXPECT_EQ(existing_files(folder.path(), TWO_FILES), std::vector<std::string>{"FDftn.txt"});
-  EXPECT_THROW(write_files(folder.path(), TWO_FILES, false), CommandError);
+  EXPECT_THROW(write_files(folder.path(), TWO_FILES, Replace::no), CommandError);
   EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
 }
 
@@ -70,10 +70,10 @@ TEST(FolderWriter, RefusesAFileAsFolder) {
   TemporaryFolder folder;
   folder.write("plain", "a file\n");
   try {
-    write_files(folder.path() / "plain", TWO_FILES, true);
+    write_files(folder.path() / "plain", TWO_FILES, Replace::yes);
     ADD_FAILURE() << "written";
   } catch (const CommandError& e) {
-    EXPECT_TRUE(e.refused());
+    EXPECT_TRUE((e.kind() == ErrorKind::input));
     EXPECT_EQ(std::string(e.what()), (folder.path() / "plain").string() + ": not a folder");
   }
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"plain"});
@@ -82,7 +82,7 @@ TEST(FolderWriter, RefusesAFileAsFolder) {
 TEST(FolderWriter, ReplacesWhenAsked) {
   TemporaryFolder folder;
   folder.write("qdqd.txt", "old\n");
-  write_files(folder.path(), TWO_FILES, true);
+  write_files(folder.path(), TWO_FILES, Replace::yes);
   EXPECT_EQ(folder.read("qdqd.txt"), "1\n0\n");
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"FDftn.txt", "qdqd.txt"}));
 }
@@ -91,10 +91,10 @@ TEST(FolderWriter, FailureWhileWorkingLeavesNothingBehind) {
   TemporaryFolder folder;
   folder.write("plain", "a file where a folder should be\n");
   try {
-    write_files(folder.path() / "plain" / "run", TWO_FILES, false);
+    write_files(folder.path() / "plain" / "run", TWO_FILES, Replace::no);
     ADD_FAILURE() << "written";
   } catch (const CommandError& e) {
-    EXPECT_FALSE(e.refused());
+    EXPECT_FALSE((e.kind() == ErrorKind::input));
     EXPECT_EQ(std::string(e.what()).rfind((folder.path() / "plain" / "run").string() + ": cannot create the folder: ", 0),
               0u)
         << e.what();
@@ -102,7 +102,7 @@ TEST(FolderWriter, FailureWhileWorkingLeavesNothingBehind) {
   // A name that is a folder: the temporary files are written, the first move fails, and both
   // temporaries go.
   fs::create_directory(folder.path() / "FDftn.txt");
-  EXPECT_THROW(write_files(folder.path(), TWO_FILES, true), CommandError);
+  EXPECT_THROW(write_files(folder.path(), TWO_FILES, Replace::yes), CommandError);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"plain", "FDftn.txt"}));
 }
 

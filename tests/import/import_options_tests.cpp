@@ -63,7 +63,8 @@ TEST(ImportOptions, RefusesBadCommandLines) {
       parse_import_options(c.arguments);
       ADD_FAILURE() << "accepted: " << c.message;
     } catch (const CommandError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.kind(), ErrorKind::usage);
+      EXPECT_EQ(std::string(e.what()), std::string(c.message) + " (--help shows the usage)");
     }
   }
 }

@@ -14,7 +14,7 @@ std::string failure_report_of(Code&& code) {
   try {
     code();
   } catch (const RunFailure& failure) {
-    return FAILURE_REPORT(failure);
+    return failure_report(failure);
   }
   return "";
 }

@@ -56,7 +56,7 @@ TEST(PrintableText, AMessageLineEscapesBytesButKeepsBackslashes) {
 
 TEST(PrintableText, TheFailureReportShowsTheMessageEscaped) {
   const std::string report = testing::failure_report_of([] {
-    IO_FAILURE("F6103", "READ", "FDftn.txt", "line 2: '\x1b]0;owned\x07\xff\\' is not a REAL value");
+    io_failure("F6103", "READ", "FDftn.txt", "line 2: '\x1b]0;owned\x07\xff\\' is not a REAL value");
   });
   EXPECT_EQ(report,
             "\r\nrun-time error F6103: READ(FDftn.txt)\r\n"

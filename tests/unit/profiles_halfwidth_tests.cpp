@@ -94,7 +94,7 @@ TEST(ProfilesVoigtHalfWidth, FifteenthIterateIsDiscardedEvenWhenItWouldConverge)
 double rule_ratio(float VSINI, float SIGMA, float XC, double d) {
   const profiles::RotGaussScales scales = profiles::rotgauss_scales(VSINI, SIGMA, XC);
   const profiles::RotGaussQuadrature<800> q(scales.ROT_B);
-  return q.integral(d / scales.s) / q.integral(0.0);
+  return *q.integral(d / scales.s) / *q.integral(0.0);
 }
 
 double worked_rotgauss_ratio(double d) { return rule_ratio(50.0f, 0.05f, 5000.0f, d); }
@@ -138,7 +138,7 @@ TEST(ProfilesRotGaussHalfWidth, BisectionEndsOnTheLastMidpointOnceTheBracketIsNa
   for (const Case c : {Case{0.7, 20}, Case{1.0, 20}, Case{2.0, 21}, Case{1.5e-6, 1}}) {
     int passes = 0;
     double last_midpoint = -1.0;
-    const double result = profiles::BISECT_TO_LEVEL(c.upper, 0.5f, [&](double m) {
+    const double result = profiles::bisect_to_level(c.upper, 0.5f, [&](double m) {
       ++passes;
       last_midpoint = m;
       return worked_rotgauss_ratio(m);
@@ -148,9 +148,11 @@ TEST(ProfilesRotGaussHalfWidth, BisectionEndsOnTheLastMidpointOnceTheBracketIsNa
   }
 }
 
-TEST(ProfilesRotGaussHalfWidth, NegativeRotationalShiftThrows) {
+TEST(ProfilesRotGaussHalfWidth, NegativeRotationalShiftIsItsOutcome) {
   float HW = 0.7f;
-  EXPECT_THROW(ROTGAUSS_HALFWIDTH(0.5f, HW, -50.0f, 0.05f, 5000.0f), NegativeRotGaussIntegrand);
+  const HalfWidthOutcome outcome = ROTGAUSS_HALFWIDTH(0.5f, HW, -50.0f, 0.05f, 5000.0f);
+  EXPECT_EQ(outcome.quadrature, Quadrature::negative_rotgauss_integrand);
+  EXPECT_EQ(HW, 0.7f) << "the start value stays";
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ double whole_rule(const SimpsonNodes<N>& nodes, Integrand&& f) {
 TEST(ProfilesKernels, VoigtIntegralOverLiveNodesIsTheWholeRule) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> log_a(-4.0, 1.5), v(-200.0, 200.0);
-  const SimpsonNodes<VOIGT_PROFILE_HALF_INTERVALS> nodes(T_LO, T_HI);
+  const SimpsonNodes<voigt_profile_half_intervals> nodes(T_LO, T_HI);
   int with_skipped_nodes = 0;
   for (int k = 0; k < 3000; ++k) {
     const float a = static_cast<float>((k % 7 == 0 ? -1.0 : 1.0) * std::pow(10.0, log_a(random)));
-    const VoigtQuadrature<VOIGT_PROFILE_HALF_INTERVALS> q(a);
+    const VoigtQuadrature<voigt_profile_half_intervals> q(a);
     const double at = k % 11 == 0 ? 0.0 : v(random);
     const double reference = whole_rule(nodes, [&](std::int32_t i) {
       // exp(-(a tan t + v)^2) written out, with the library's exp at every node but the limits.
@@ -71,18 +71,18 @@ TEST(ProfilesKernels, VoigtIntegralOverLiveNodesIsTheWholeRule) {
 TEST(ProfilesKernels, RotGaussIntegralOverLiveNodesIsTheWholeRule) {
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> log_b(-3.0, 2.5), u(-150.0, 150.0);
-  const SimpsonNodes<ROTGAUSS_HALF_INTERVALS> nodes(T_LO, T_HI);
+  const SimpsonNodes<rotgauss_half_intervals> nodes(T_LO, T_HI);
   int with_skipped_nodes = 0;
   for (int k = 0; k < 3000; ++k) {
     const double B = k % 13 == 0 ? 0.0 : std::pow(10.0, log_b(random));
-    const RotGaussQuadrature<ROTGAUSS_HALF_INTERVALS> q(B);
+    const RotGaussQuadrature<rotgauss_half_intervals> q(B);
     const double at = k % 17 == 0 ? 0.0 : u(random);
     const double reference = whole_rule(nodes, [&](std::int32_t i) {
       const double t = nodes.t[static_cast<std::size_t>(i)];
       const double c = std::cos(t), p = c * B;
       return c * (std::erf(at + p) - std::erf(at - p));
     });
-    ASSERT_TRUE(same_bits(q.integral(at), reference)) << "B=" << B << " U=" << at;
+    ASSERT_TRUE(same_bits(*q.integral(at), reference)) << "B=" << B << " U=" << at;
     const LiveNodes live = q.live_nodes(at);
     with_skipped_nodes += (live.first > 1 || live.last < nodes.intervals - 1) ? 1 : 0;
   }
@@ -90,8 +90,9 @@ TEST(ProfilesKernels, RotGaussIntegralOverLiveNodesIsTheWholeRule) {
 }
 
 TEST(ProfilesKernels, ANegativeRotationalShiftStillMeetsItsNegativeIntegrand) {
-  const RotGaussQuadrature<ROTGAUSS_HALF_INTERVALS> q(-0.5);
-  EXPECT_THROW(q.integral(0.5), NegativeRotGaussIntegrand);
+  const RotGaussQuadrature<rotgauss_half_intervals> q(-0.5);
+  EXPECT_FALSE(q.integral(0.5).has_value());
+  EXPECT_TRUE(RotGaussQuadrature<rotgauss_half_intervals>(0.5).integral(0.5).has_value());
 }
 
 }  // namespace

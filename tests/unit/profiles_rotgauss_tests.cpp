@@ -102,7 +102,7 @@ TEST(ProfilesRotGauss, EvenAboutTheCentreAndUnderFlippingBothWidths) {
   for (std::size_t j = 0; j < X.size(); j += 2) EXPECT_EQ(both_positive[j], both_positive[j + 1]);
 }
 
-TEST(ProfilesRotGauss, NegativeRotationalShiftThrowsBeforeAnyValueIsWritten) {
+TEST(ProfilesRotGauss, NegativeRotationalShiftIsReportedBeforeAnyValueIsWritten) {
   struct Case {
     float VSINI, SIGMA, XC;
   };
@@ -110,7 +110,7 @@ TEST(ProfilesRotGauss, NegativeRotationalShiftThrowsBeforeAnyValueIsWritten) {
        {Case{-50.0f, 0.05f, 5000.0f}, Case{50.0f, -0.05f, 5000.0f}, Case{50.0f, 0.05f, -5000.0f}}) {
     const std::vector<float> X{c.XC, c.XC + 0.1f};
     std::vector<float> PROF(2, -3.0f);
-    EXPECT_THROW(ROTGAUSS_PROFILE(c.VSINI, c.SIGMA, X, c.XC, PROF), NegativeRotGaussIntegrand);
+    EXPECT_EQ(ROTGAUSS_PROFILE(c.VSINI, c.SIGMA, X, c.XC, PROF), Quadrature::negative_rotgauss_integrand);
     EXPECT_EQ(PROF, std::vector<float>(2, -3.0f));
   }
 }

@@ -16,17 +16,16 @@ using testing::TemporaryFolder;
 
 class Units : public ::testing::Test {
  protected:
-  void SetUp() override { START_RECORD_LAYER(); }
-  void TearDown() override { START_RECORD_LAYER(); }
   TemporaryFolder dir;
+  RecordContext context{""};
 };
 
 TEST_F(Units, AMissingFileIsCreatedEmptyAndItsFirstReadFails) {
   const std::string name = dir.file("missing.txt");
-  OPEN_UNIT(5, name);
-  EXPECT_TRUE(AT_END(5));
+  OPEN_UNIT(context, 5, name);
+  EXPECT_TRUE(AT_END(context, 5));
   std::int32_t value = 0;
-  const std::string report = failure_report_of([&] { READ_LIST(5, {value}); });
+  const std::string report = failure_report_of([&] { READ_LIST(context, 5, {value}); });
   EXPECT_EQ(report_head(report), "run-time error F6501: READ(" + name + ")");
   EXPECT_TRUE(std::filesystem::exists(name));
   EXPECT_EQ(dir.read("missing.txt"), "");
@@ -36,9 +35,9 @@ TEST_F(Units, TheFirstWriteReplacesEveryOldLine) {
   std::string old;
   for (int i = 0; i < 1000; ++i) old += " old line " + std::to_string(i) + "\r\n";
   dir.write("result.txt", old);
-  OPEN_UNIT(9, "  " + dir.file("result.txt") + "  ");
-  for (std::int32_t i = 1; i <= 5; ++i) WRITE_LIST(9, {i});
-  CLOSE_UNIT(9);
+  OPEN_UNIT(context, 9, "  " + dir.file("result.txt") + "  ");
+  for (std::int32_t i = 1; i <= 5; ++i) WRITE_LIST(context, 9, {i});
+  CLOSE_UNIT(context, 9);
   EXPECT_EQ(dir.read("result.txt"),
             "           1\r\n           2\r\n           3\r\n           4\r\n           5\r\n");
 }
@@ -54,21 +53,21 @@ TEST_F(Units, TheEndTestSeesAnyByteLeft) {
   };
   for (const Case& c : cases) {
     dir.write("end.txt", c.bytes);
-    OPEN_UNIT(5, dir.file("end.txt"));
-    EXPECT_FALSE(AT_END(5));
+    OPEN_UNIT(context, 5, dir.file("end.txt"));
+    EXPECT_FALSE(AT_END(context, 5));
     std::int32_t value = 0;
-    READ_LIST(5, {value});
+    READ_LIST(context, 5, {value});
     EXPECT_EQ(value, 7);
-    EXPECT_EQ(AT_END(5), c.at_end_after_one_record) << ::testing::PrintToString(std::string(c.bytes));
-    EXPECT_EQ(AT_END(5), c.at_end_after_one_record) << "the test does not move the position";
-    CLOSE_UNIT(5);
+    EXPECT_EQ(AT_END(context, 5), c.at_end_after_one_record) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(AT_END(context, 5), c.at_end_after_one_record) << "the test does not move the position";
+    CLOSE_UNIT(context, 5);
   }
 }
 
 TEST_F(Units, DeletingCountsPlainWritableVisibleFilesOnly) {
-  EXPECT_EQ(DELETE_FILES(dir.file("ERROR.TXT")), 0);
+  EXPECT_EQ(DELETE_FILES(context, dir.file("ERROR.TXT")), 0);
   dir.write("ERROR.TXT", "x");
-  EXPECT_EQ(DELETE_FILES(dir.file("ERROR.TXT")), 1);
+  EXPECT_EQ(DELETE_FILES(context, dir.file("ERROR.TXT")), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file("ERROR.TXT")));
 
   dir.write("A.TXT", "a");
@@ -78,12 +77,12 @@ TEST_F(Units, DeletingCountsPlainWritableVisibleFilesOnly) {
   dir.write("D.TXT", "read-only");
   std::filesystem::permissions(dir.file("D.TXT"), std::filesystem::perms::owner_read);
   std::filesystem::create_directory(dir.file("E.TXT"));
-  EXPECT_EQ(DELETE_FILES(dir.file("*.TXT")), 2);
+  EXPECT_EQ(DELETE_FILES(context, dir.file("*.TXT")), 2);
   EXPECT_TRUE(std::filesystem::exists(dir.file("B.DAT")));
   EXPECT_TRUE(std::filesystem::exists(dir.file(".C.TXT")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("D.TXT")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("E.TXT")));
-  EXPECT_EQ(DELETE_FILES(dir.file("?.DAT")), 1);
+  EXPECT_EQ(DELETE_FILES(context, dir.file("?.DAT")), 1);
 }
 
 TEST_F(Units, OpenFailuresNameTheirCause) {
@@ -98,15 +97,15 @@ TEST_F(Units, OpenFailuresNameTheirCause) {
       {"", "F6412"},
   };
   for (const Case& c : cases) {
-    const std::string report = failure_report_of([&] { OPEN_UNIT(1, c.name); });
+    const std::string report = failure_report_of([&] { OPEN_UNIT(context, 1, c.name); });
     EXPECT_EQ(report_head(report), "run-time error " + c.code + ": OPEN(" + c.name + ")");
   }
 }
 
 TEST_F(Units, WritingAFullDiskFails) {
-  OPEN_UNIT(7, "/dev/full");
-  WRITE_LIST(7, {std::int32_t{1}});
-  const std::string report = failure_report_of([] { CLOSE_UNIT(7); });
+  OPEN_UNIT(context, 7, "/dev/full");
+  WRITE_LIST(context, 7, {std::int32_t{1}});
+  const std::string report = failure_report_of([&] { CLOSE_UNIT(context, 7); });
   EXPECT_EQ(report_head(report), "run-time error F6422: WRITE(/dev/full)");
 }
 
@@ -114,8 +113,8 @@ TEST_F(Units, WritingAFileThatOpensReadOnlyFails) {
   // sysfs refuses writing even to root: the open falls back to reading only.
   const char* name = "/sys/kernel/notes";
   if (!std::filesystem::exists(name)) GTEST_SKIP() << "no " << name;
-  OPEN_UNIT(7, name);
-  const std::string report = failure_report_of([] { WRITE_LIST(7, {std::int32_t{1}}); });
+  OPEN_UNIT(context, 7, name);
+  const std::string report = failure_report_of([&] { WRITE_LIST(context, 7, {std::int32_t{1}}); });
   EXPECT_EQ(report_head(report), std::string("run-time error F6421: WRITE(") + name + ")");
 }
 
@@ -127,41 +126,40 @@ namespace {
 
 class ExistingUnits : public ::testing::Test {
  protected:
-  void SetUp() override { START_RECORD_LAYER(); }
-  void TearDown() override { START_RECORD_LAYER(); }
   testing::TemporaryFolder dir;
+  RecordContext context{""};
 };
 
 TEST_F(ExistingUnits, AMissingFileIsAnOpenFailureAndIsNotCreated) {
   const std::string name = dir.file("missing.txt");
-  const std::string report = testing::failure_report_of([&] { OPEN_UNIT_EXISTING(5, name); });
+  const std::string report = testing::failure_report_of([&] { open_unit_existing(context, 5, name); });
   EXPECT_EQ(testing::report_head(report), "run-time error F6416: OPEN(" + name + ")");
   EXPECT_FALSE(std::filesystem::exists(name));
 }
 
 TEST_F(ExistingUnits, AFolderIsNoPlainFile) {
   std::filesystem::create_directory(dir.file("folder"));
-  const std::string report = testing::failure_report_of([&] { OPEN_UNIT_EXISTING(5, dir.file("folder")); });
+  const std::string report = testing::failure_report_of([&] { open_unit_existing(context, 5, dir.file("folder")); });
   EXPECT_EQ(testing::report_head(report), "run-time error F6412: OPEN(" + dir.file("folder") + ")");
 }
 
 TEST_F(ExistingUnits, AFileIsReadAndNeverWritten) {
   dir.write("values.txt", "1 2\r\n");
-  OPEN_UNIT_EXISTING(5, dir.file("values.txt"));
+  open_unit_existing(context, 5, dir.file("values.txt"));
   std::int32_t a = 0, b = 0;
-  READ_LIST(5, {a, b});
+  READ_LIST(context, 5, {a, b});
   EXPECT_EQ(a + b, 3);
-  const std::string report = testing::failure_report_of([&] { WRITE_LIST(5, {a}); });
+  const std::string report = testing::failure_report_of([&] { WRITE_LIST(context, 5, {a}); });
   EXPECT_EQ(testing::report_head(report), "run-time error F6421: WRITE(" + dir.file("values.txt") + ")");
   EXPECT_EQ(dir.read("values.txt"), "1 2\r\n");
 }
 
 TEST(FailureLine, OneLineNamingTheFileOrTheFault) {
-  EXPECT_EQ(FAILURE_LINE(IO_FAILURE_OF("F6103", "READ", "fsm.txt", "line 9: 'x' is not a REAL value")),
+  EXPECT_EQ(failure_line(io_failure_of("F6103", "READ", "fsm.txt", "line 9: 'x' is not a REAL value")),
             "fsm.txt: line 9: 'x' is not a REAL value (run-time error F6103)");
-  EXPECT_EQ(FAILURE_LINE(MATH_FAILURE_OF(MathFault::OVERFLOW)),
+  EXPECT_EQ(failure_line(math_failure_of(FpFault::overflow)),
             "floating-point error: overflow (run-time error M6104)");
-  EXPECT_EQ(FAILURE_REPORT(MATH_FAILURE_OF(MathFault::DIVIDE_BY_ZERO)),
+  EXPECT_EQ(failure_report(math_failure_of(FpFault::divide_by_zero)),
             "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
 }
 

@@ -31,7 +31,7 @@ std::string window_text(const figure::Range& w) {
 
 std::vector<REAL> continuum_on_scale(const PlotSources& sources, const PlotInputs& inputs,
                                       FluxScale scale) {
-  if (scale == FluxScale::MODEL) return sources.continuum;
+  if (scale == FluxScale::model_flux) return sources.continuum;
   std::vector<REAL> carried;
   carried.reserve(sources.continuum.size());
   for (const REAL c : sources.continuum) {

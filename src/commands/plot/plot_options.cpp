@@ -38,7 +38,7 @@ figure::Range parse_window(std::string_view value) {
 
 FluxScale parse_scale(std::string_view value) {
   if (value == "observed") return FluxScale::observed;
-  if (value == "model") return FluxScale::MODEL;
+  if (value == "model") return FluxScale::model_flux;
   bad_value("--scale", value, "expected observed or model");
 }
 

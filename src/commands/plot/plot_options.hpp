@@ -11,7 +11,7 @@
 
 namespace kest::plot {
 
-enum class FluxScale { observed, MODEL };
+enum class FluxScale { observed, model_flux };
 
 // The picture's name in the run folder unless --output names another.
 inline constexpr const char* default_picture = "figure.png";

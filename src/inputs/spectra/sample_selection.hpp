@@ -14,7 +14,7 @@
 namespace kest::spectra {
 
 // main10 holds at most this many samples.
-inline constexpr std::size_t main10_max_samples = static_cast<std::size_t>(CAPACITY);
+inline constexpr std::size_t main10_max_samples = static_cast<std::size_t>(capacity);
 
 // A wavelength range in Å, both ends included.
 struct Window {

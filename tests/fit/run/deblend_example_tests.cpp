@@ -25,13 +25,13 @@ TEST(DeblendExample, TheReadmesFitSeparatesTheThreeLinesWithOneShift) {
   // The three shifts are one value, written three times.
   const RunInputs fitted = fitted_inputs(folder);
   ASSERT_EQ(fitted.texts.size(), 4u);
-  EXPECT_EQ(fitted.texts[0].values.SHIFT, fitted.texts[1].values.SHIFT);
-  EXPECT_EQ(fitted.texts[2].values.SHIFT, fitted.texts[1].values.SHIFT);
+  EXPECT_EQ(fitted.texts[0].values().SHIFT, fitted.texts[1].values().SHIFT);
+  EXPECT_EQ(fitted.texts[2].values().SHIFT, fitted.texts[1].values().SHIFT);
   // The values the README's table states.
-  EXPECT_NEAR(fitted.texts[1].values.AMPL0, 1.0004, 0.0005);
-  EXPECT_NEAR(fitted.texts[2].values.AMPL0 / fitted.texts[0].values.AMPL0, 2.89, 0.01);
-  EXPECT_NEAR(fitted.texts[1].values.WIDTH, 2.60, 0.01);
-  EXPECT_NEAR(fitted.texts[1].values.SHIFT, 0.027, 0.002);
+  EXPECT_NEAR(fitted.texts[1].values().AMPL0, 1.0004, 0.0005);
+  EXPECT_NEAR(fitted.texts[2].values().AMPL0 / fitted.texts[0].values().AMPL0, 2.89, 0.01);
+  EXPECT_NEAR(fitted.texts[1].values().WIDTH, 2.60, 0.01);
+  EXPECT_NEAR(fitted.texts[1].values().SHIFT, 0.027, 0.002);
   // main10 on the fitted file gives the chi^2 the report states.
   const double chi2 = reported_number(json, "chi2");
   EXPECT_NEAR(main10_chi2_of_fitted(folder, 1.0), chi2, 1e-4 * chi2);

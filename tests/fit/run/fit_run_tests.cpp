@@ -100,7 +100,7 @@ TEST(FitRun, TiedShiftsMoveTogether) {
   EXPECT_EQ(reported.at("2.SHIFT").sigma, reported.at("1.SHIFT").sigma);
   EXPECT_LE(std::fabs(reported.at("1.SHIFT").fitted - 0.25), CENTRE_SPACING);
   const RunInputs fitted = fitted_inputs(folder);
-  EXPECT_EQ(fitted.texts[0].values.SHIFT, fitted.texts[1].values.SHIFT);
+  EXPECT_EQ(fitted.texts[0].values().SHIFT, fitted.texts[1].values().SHIFT);
 }
 
 TEST(FitRun, AnArgumentWithControlBytesGivesOnePrintableLine) {
@@ -276,48 +276,26 @@ TEST(FitRun, HelpShowsUsage) {
   EXPECT_TRUE(folder.files().empty());
 }
 
-// main10-fit, main10 and (when given) a stand-in main10-plot copied into one folder.
-class InstalledTools {
- public:
-  explicit InstalledTools(bool with_plot) {
-    fs::copy_file(MAIN10_FIT_PATH, bin_.path() / "main10-fit");
-    fs::copy_file(MAIN10_PATH, bin_.path() / "main10");
-    if (with_plot) {
-      // Draws its "figure" from the model main10 wrote beside it.
-      bin_.write("main10-plot", "#!/bin/sh\nhead -2 RDF1.txt > figure.png\n");
-      fs::permissions(bin_.path() / "main10-plot", fs::perms::owner_all);
-    }
-  }
-  std::string fit() const { return (bin_.path() / "main10-fit").string(); }
-
- private:
-  RunFolder bin_;
-};
-
+// main10 runs in process on the fitted values in fit-figure, and the figure is drawn there: its
+// result files are those of the real main10 on the same inputs.
 TEST(FitRun, TheFigureIsDrawnFromMain10RunOnTheFittedValues) {
-  const InstalledTools tools(true);
   RunFolder folder;
   folder.copy_example("halpha");
-  const RunResult result = folder.run({"--free", "1.TAU", "--free", "2.TAU"}, tools.fit());
+  const RunResult result = folder.run({"--free", "1.TAU", "--free", "2.TAU"}, MAIN10_FIT_PATH);
   ASSERT_EQ(result.exit_status, 0) << result.errors;
   EXPECT_NE(result.errors.find("main10-fit: drew the figure of the fitted model in fit-figure\n"), std::string::npos);
   EXPECT_EQ(folder.read("fit-figure/fsm.txt"), folder.read("fsm-fit.txt"));
   EXPECT_EQ(folder.read("fit-figure/FDftn.txt"), folder.read("FDftn.txt"));
-  const std::string rdf1 = folder.read("fit-figure/RDF1.txt").value_or("");
-  ASSERT_FALSE(rdf1.empty());
-  EXPECT_EQ(folder.read("fit-figure/figure.png"), rdf1.substr(0, rdf1.find('\n', rdf1.find('\n') + 1) + 1));
+  EXPECT_EQ(folder.read("fit-figure/figure.png").value_or("").rfind("\x89PNG\r\n", 0), 0u);
   EXPECT_NE(folder.read("fit-figure/main10-console.txt").value_or("").find(STOP_LINE), std::string::npos);
-}
 
-TEST(FitRun, WithoutMain10PlotItSaysNoFigureWasDrawn) {
-  const InstalledTools tools(false);
-  RunFolder folder;
-  folder.copy_example("halpha");
-  const RunResult result = folder.run({"--free", "1.TAU"}, tools.fit());
-  ASSERT_EQ(result.exit_status, 0) << result.errors;
-  EXPECT_NE(result.errors.find("main10-fit: no figure drawn: "), std::string::npos) << result.errors;
-  EXPECT_NE(result.errors.find("main10-plot is not installed\n"), std::string::npos) << result.errors;
-  EXPECT_FALSE(folder.exists("fit-figure"));
+  RunFolder alone;
+  alone.copy_example("halpha");
+  alone.write("fsm.txt", folder.read("fsm-fit.txt").value_or(""));
+  ASSERT_EQ(alone.run().exit_status, 0);
+  for (const char* name : {"continum.txt", "ViderOut.txt", "RDF0.txt", "RDF.txt", "RDF1.txt", "RDF2.txt"}) {
+    EXPECT_EQ(folder.read(std::string("fit-figure/") + name), alone.read(name)) << name;
+  }
 }
 
 }  // namespace

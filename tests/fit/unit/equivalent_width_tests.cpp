@@ -24,24 +24,25 @@ double gauss_depth_integral(double tau, double sigma) {
 }
 
 struct Line {
-  ComponentRecord record;
+  Component record;
   std::vector<REAL> X, CONT, PV;
 };
 
 // A Gauss line of sigma 1 at 5000 on samples 0.01 apart over +-10 sigma.
 Line gauss_line(const char* kind, float tau, float ampl, float continuum) {
   Line line;
-  line.record.KIND.assign(kind);
-  line.record.SHAPE.assign("G");
-  line.record.WIDTH = 1.0f;
-  line.record.TAU = tau;
-  line.record.AMPL = ampl;
-  line.record.WAVE0 = 5000.0f;
-  PREPARE_COMPONENT(line.record);
-  SETTLE_COMPONENT(line.record, VoigtLimits{0.01f, 5.0f});
+  ComponentSequence sequence(VoigtLimits{0.01f, 5.0f});
+  ComponentRecord& r = sequence.record();
+  r.KIND.assign(kind);
+  r.SHAPE.assign("G");
+  r.WIDTH = 1.0f;
+  r.TAU = tau;
+  r.AMPL = ampl;
+  r.WAVE0 = 5000.0f;
+  line.record = sequence.next().component;
   for (int i = 0; i <= 2000; ++i) line.X.push_back(4990.0f + 0.01f * static_cast<float>(i));
   line.CONT.assign(line.X.size(), continuum);
-  line.PV = COMPONENT_PROFILE(line.record, line.X).PV;
+  line.PV = component_profile(line.record, line.X).PV;
   return line;
 }
 

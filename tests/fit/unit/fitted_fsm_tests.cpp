@@ -36,12 +36,12 @@ TEST(FittedFsm, OnlyTheFittedValuesChangeAndTheyReadBackExactly) {
 
   folder.write("fsm.txt", fitted);
   const RunInputs back = read_fit_inputs(folder);
-  EXPECT_EQ(back.texts[0].values.TAU, static_cast<float>(x[0]));
-  EXPECT_EQ(back.texts[1].values.WIDTH, static_cast<float>(x[1]));
+  EXPECT_EQ(back.texts[0].values().TAU, static_cast<float>(x[0]));
+  EXPECT_EQ(back.texts[1].values().WIDTH, static_cast<float>(x[1]));
   EXPECT_EQ(back.header.continuum.C0, static_cast<float>(x[2]));
   EXPECT_EQ(back.header.disc.DISC_SHIFT, x[3]);
-  EXPECT_EQ(back.texts[0].values.SHIFT, static_cast<float>(x[4]));
-  EXPECT_EQ(back.texts[1].values.SHIFT, static_cast<float>(x[4]));
+  EXPECT_EQ(back.texts[0].values().SHIFT, static_cast<float>(x[4]));
+  EXPECT_EQ(back.texts[1].values().SHIFT, static_cast<float>(x[4]));
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST_F(Evaluator, APointWhereMain10WouldEndGivesItsFaultAndTheNextPointAModel) {
   const FaultCase cases[] = {
       {"negative Gaussian sigma of M", WIDTH2_4, -0.4, fit::ModelFault::Kind::negative_rotgauss_integrand, 4,
        FpFault::none},
-      {"zero Gaussian width", WIDTH1, 0.0, fit::ModelFault::Kind::preparation, 1, FpFault::DIVIDE_BY_ZERO},
-      {"optical depth whose factor overflows", TAU1, -1e4, fit::ModelFault::Kind::fp_fault, 1, FpFault::OVERFLOW},
+      {"zero Gaussian width", WIDTH1, 0.0, fit::ModelFault::Kind::preparation, 1, FpFault::divide_by_zero},
+      {"optical depth whose factor overflows", TAU1, -1e4, fit::ModelFault::Kind::fp_fault, 1, FpFault::overflow},
       {"amplitude beyond the REAL range", AMPL7, 1e39, fit::ModelFault::Kind::outside_real_range, 0, FpFault::none},
   };
   fit::ModelEvaluator evaluator(inputs, set, 2);

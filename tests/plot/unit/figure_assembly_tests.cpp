@@ -46,7 +46,7 @@ TEST(FigureAssembly, ObservedScaleCarriesTheContinuumAndKeepsTheResidualSign) {
 }
 
 TEST(FigureAssembly, ModelScaleTurnsModelMinusObservationAround) {
-  const figure::FigureData d = assemble_figure(model_sources(), INPUTS, FluxScale::MODEL, {});
+  const figure::FigureData d = assemble_figure(model_sources(), INPUTS, FluxScale::model_flux, {});
   EXPECT_EQ(d.continuum, (std::vector<double>{1, 1.5, 1}));
   EXPECT_EQ(d.residual, (std::vector<double>{0.25, -0.5, 0}));
   EXPECT_EQ(d.flux_label, "model flux");
@@ -77,7 +77,7 @@ TEST(FigureAssembly, ContinuumCarriedBeyondARealIsRefused) {
   s.continuum[1] = 3e38f;
   EXPECT_THROW(assemble_figure(s, INPUTS, FluxScale::observed, {}), CommandError);
   // The model scale does not carry the continuum.
-  EXPECT_NO_THROW(assemble_figure(s, INPUTS, FluxScale::MODEL, {}));
+  EXPECT_NO_THROW(assemble_figure(s, INPUTS, FluxScale::model_flux, {}));
   EXPECT_FALSE(continuum_on_observed_scale(1.0f, {{}, 0.0f, 0.0f, INFINITY}).has_value());
   EXPECT_EQ(continuum_on_observed_scale(FLT_MAX / 4, {{}, 0.0f, 0.0f, 4.0f}), FLT_MAX);
 }

@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{{"--output=fit.SVG"}, "fit.SVG", PictureFormat::svg, 0, 0, FluxScale::observed, 1200, 800},
         AcceptedCase{{"--window", "6540.5:6590"}, "figure.png", PictureFormat::png, 6540.5, 6590, FluxScale::observed, 1200, 800},
         AcceptedCase{{"--window=-5:1e1"}, "figure.png", PictureFormat::png, -5, 10, FluxScale::observed, 1200, 800},
-        AcceptedCase{{"--scale", "model"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::MODEL, 1200, 800},
+        AcceptedCase{{"--scale", "model"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::model_flux, 1200, 800},
         AcceptedCase{{"--scale=observed"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::observed, 1200, 800},
         AcceptedCase{{"--size", "200x4000"}, "figure.png", PictureFormat::png, 0, 0, FluxScale::observed, 200, 4000},
         // A later option of the same name replaces an earlier one.
         AcceptedCase{{"--size=640x480", "--scale", "model", "--size", "800x600", "--output", "x.png"},
-                     "x.png", PictureFormat::png, 0, 0, FluxScale::MODEL, 800, 600}));
+                     "x.png", PictureFormat::png, 0, 0, FluxScale::model_flux, 800, 600}));
 
 TEST(PlotOptions, HelpIsRecognisedAmongOtherOptions) {
   EXPECT_TRUE(parse_plot_options({"--scale", "model", "--help"}).help);

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "commands/plot/run_inputs.hpp"
+#include "commands/plot/plot_inputs.hpp"
 #include "errors/command_error.hpp"
 #include "plot/plot_fixture.hpp"
 #include "support/current_folder.hpp"
@@ -23,11 +23,12 @@ using testing::Inputs;
 using testing::CurrentFolder;
 using testing::RunFolder;
 
-TEST(RunInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
+TEST(PlotInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
   RunFolder folder;
   testing::plot_fixture().write_to(folder);
   CurrentFolder in(folder);
-  const PlotInputs p = read_plot_inputs();
+  RecordContext context("");
+  const PlotInputs p = read_plot_inputs(context);
   // The skipped record 2 keeps its count; record 4 keeps WAVE0 of record 3; the list ends at
   // record 5.
   EXPECT_EQ(p.marks, (std::vector<ComponentMark>{{1, 6540.5f}, {3, 6574.5f}, {4, 6576.0f}}));
@@ -36,19 +37,20 @@ TEST(RunInputs, MarksOfTheAppliedRecordsWithCarriedOverFields) {
   EXPECT_EQ(p.QPERF, 200.0f);
 }
 
-TEST(RunInputs, TheCentreIsShiftPlusRestWavelength) {
+TEST(PlotInputs, TheCentreIsShiftPlusRestWavelength) {
   RunFolder folder;
   Inputs inputs = testing::plot_fixture();
   // 0.1 + 6562.8 in double is 6562.9000000954..., which rounds to the REAL 6562.89990234375.
   inputs.fsm = inputs.fsm.substr(0, inputs.fsm.find("A G x")) + "E G x 1.0 0.0 0.1 0.1 0.0 0.1 x 6562.8 0.0 0.0\r\n";
   inputs.write_to(folder);
   CurrentFolder in(folder);
-  const PlotInputs p = read_plot_inputs();
+  RecordContext context("");
+  const PlotInputs p = read_plot_inputs(context);
   ASSERT_EQ(p.marks.size(), 1u);
   EXPECT_EQ(p.marks[0].centre, 6562.89990234375f);
 }
 
-TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
+TEST(PlotInputs, ACentreBeyondTheLargestRealIsRefused) {
   RunFolder folder;
   Inputs inputs = testing::plot_fixture();
   // 3e38 + 3e38 lies beyond the largest REAL (3.4028235e38), in either direction.
@@ -58,8 +60,9 @@ TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
                  "A G x 2.0 0.0 0.8 0.0 0.0 " + shift_and_centre + " 0.0 0.0\r\n";
     inputs.write_to(folder);
     CurrentFolder in(folder);
+    RecordContext context("");
     try {
-      read_plot_inputs();
+      read_plot_inputs(context);
       ADD_FAILURE() << "no error";
     } catch (const CommandError& e) {
       EXPECT_EQ(std::string(e.what()),
@@ -68,7 +71,7 @@ TEST(RunInputs, ACentreBeyondTheLargestRealIsRefused) {
   }
 }
 
-TEST(RunInputs, DiscModeHeadersAreReadWithTheirTable) {
+TEST(PlotInputs, DiscModeHeadersAreReadWithTheirTable) {
   RunFolder folder;
   Inputs inputs = testing::plot_fixture();
   inputs.fsm = testing::FsmHeader{.title = "plot fixture",
@@ -79,7 +82,8 @@ TEST(RunInputs, DiscModeHeadersAreReadWithTheirTable) {
   inputs.disc = "2\r\n-1.0 0.0\r\n1.0 0.0\r\n";
   inputs.write_to(folder);
   CurrentFolder in(folder);
-  EXPECT_EQ(read_plot_inputs().marks.size(), 3u);
+  RecordContext context("");
+  EXPECT_EQ(read_plot_inputs(context).marks.size(), 3u);
 }
 
 }  // namespace
