@@ -27,12 +27,12 @@ bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps
   for (std::size_t j = 0; j < n; ++j) {
     const Bounds& b = set.free[j].bounds;
     double h = steps.step(j, x, centre);
-    bool plus = x[j] + h <= b.HI;
-    bool minus = x[j] - h >= b.LO;
+    bool plus = x[j] + h <= b.hi;
+    bool minus = x[j] - h >= b.lo;
     if (!plus && !minus) {
       // The bounds are closer than one step on both sides: step halfway to the farther one.
-      h = std::max(b.HI - x[j], x[j] - b.LO) / 2;
-      plus = b.HI - x[j] >= x[j] - b.LO;
+      h = std::max(b.hi - x[j], x[j] - b.lo) / 2;
+      plus = b.hi - x[j] >= x[j] - b.lo;
       minus = !plus;
     }
     Column& c = columns[j];

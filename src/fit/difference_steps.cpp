@@ -18,7 +18,7 @@ constexpr double min_spacings = 16;
 
 // The REAL spacing just above |v|.
 double real_spacing(double v) {
-  const float f = std::fabs(static_cast<float>(v));
+  const REAL f = std::fabs(to_real(v));
   return static_cast<double>(std::nextafter(f, INFINITY)) - static_cast<double>(f);
 }
 

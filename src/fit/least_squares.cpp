@@ -103,8 +103,8 @@ SolverOutcome solve_least_squares(ModelEvaluator& evaluator, const DifferenceSte
   const ParameterSet& set = evaluator.parameters();
   for (std::size_t j = 0; j < set.free.size(); ++j) {
     const Bounds& b = set.free[j].bounds;
-    if (std::isfinite(b.LO)) problem.SetParameterLowerBound(x, static_cast<int>(j), b.LO);
-    if (std::isfinite(b.HI)) problem.SetParameterUpperBound(x, static_cast<int>(j), b.HI);
+    if (std::isfinite(b.lo)) problem.SetParameterLowerBound(x, static_cast<int>(j), b.lo);
+    if (std::isfinite(b.hi)) problem.SetParameterUpperBound(x, static_cast<int>(j), b.hi);
   }
 
   ceres::Solver::Options options;

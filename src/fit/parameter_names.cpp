@@ -95,14 +95,14 @@ FreeArgument parse_free(std::string_view value) {
   const std::size_t colon = range.find(':');
   if (colon == std::string_view::npos) bad(option, value, "bounds must be written LO:HI");
   Bounds b;
-  for (const auto& [side, bound] : {std::pair{range.substr(0, colon), &b.LO},
-                                    std::pair{range.substr(colon + 1), &b.HI}}) {
+  for (const auto& [side, bound] : {std::pair{range.substr(0, colon), &b.lo},
+                                    std::pair{range.substr(colon + 1), &b.hi}}) {
     if (side.empty()) continue;
     const std::optional<double> v = finite_number(side);
     if (!v) bad(option, value, "'" + std::string(side) + "' is not a finite number");
     *bound = *v;
   }
-  if (!(b.LO < b.HI)) bad(option, value, "the lower bound must lie below the upper bound");
+  if (!(b.lo < b.hi)) bad(option, value, "the lower bound must lie below the upper bound");
   wanted.bounds = b;
   return wanted;
 }

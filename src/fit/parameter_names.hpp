@@ -28,8 +28,8 @@ struct ParameterName {
 const char* fittable_field_name(ComponentField field);
 
 struct Bounds {
-  double LO = -std::numeric_limits<double>::infinity();
-  double HI = std::numeric_limits<double>::infinity();
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
 };
 
 // One --free argument: NAME or NAME=LO:HI (either side of the colon may be empty: no bound).

@@ -18,15 +18,15 @@ namespace {
 Bounds real_bounds_within(const Bounds& b) {
   Bounds r = b;
   const double largest = static_cast<double>(FLT_MAX);
-  if (b.LO < -largest) r.LO = -INFINITY;
-  if (b.HI > largest) r.HI = INFINITY;
-  if (std::isfinite(r.LO)) {
-    r.LO = to_double(to_real(b.LO));
-    if (r.LO < b.LO) r.LO = to_double(std::nextafter(to_real(b.LO), INFINITY));
+  if (b.lo < -largest) r.lo = -INFINITY;
+  if (b.hi > largest) r.hi = INFINITY;
+  if (std::isfinite(r.lo)) {
+    r.lo = to_double(to_real(b.lo));
+    if (r.lo < b.lo) r.lo = to_double(std::nextafter(to_real(b.lo), INFINITY));
   }
-  if (std::isfinite(r.HI)) {
-    r.HI = to_double(to_real(b.HI));
-    if (r.HI > b.HI) r.HI = to_double(std::nextafter(to_real(b.HI), -INFINITY));
+  if (std::isfinite(r.hi)) {
+    r.hi = to_double(to_real(b.hi));
+    if (r.hi > b.hi) r.hi = to_double(std::nextafter(to_real(b.hi), -INFINITY));
   }
   return r;
 }
@@ -81,7 +81,7 @@ class Checker {
       p.span = check_parameter(wanted.name, wanted.argument);
       p.start = value_in_inputs(in_, wanted.name);
       if (wanted.bounds) p.bounds = *wanted.bounds;
-      if (!(p.bounds.LO <= p.start && p.start <= p.bounds.HI)) {
+      if (!(p.bounds.lo <= p.start && p.start <= p.bounds.hi)) {
         fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
       }
       if (is_real_parameter(p.name)) p.bounds = real_bounds_within(p.bounds);

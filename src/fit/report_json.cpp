@@ -43,7 +43,7 @@ std::string parameter(const ParameterResult& p, bool tied) {
          ", \"fitted\": " + number(p.fitted) +
          ", \"fitted_text\": " + string(p.fitted_text) + ", \"sigma\": " + number(p.sigma);
   if (!tied) {
-    out += ", \"lower_bound\": " + number(p.bounds.LO) + ", \"upper_bound\": " + number(p.bounds.HI) +
+    out += ", \"lower_bound\": " + number(p.bounds.lo) + ", \"upper_bound\": " + number(p.bounds.hi) +
            ", \"at_bound\": " + boolean(p.at_bound);
   }
   return out + "}";

@@ -121,11 +121,11 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
     const FreeParameter& p = set.free[j];
     ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
     result.bounds = p.bounds;
-    if (std::isfinite(p.bounds.LO) || std::isfinite(p.bounds.HI)) {
-      result.bounds_text = (std::isfinite(p.bounds.LO) ? fitted_value_text(p.name, p.bounds.LO) : "") + ":" +
-                           (std::isfinite(p.bounds.HI) ? fitted_value_text(p.name, p.bounds.HI) : "");
+    if (std::isfinite(p.bounds.lo) || std::isfinite(p.bounds.hi)) {
+      result.bounds_text = (std::isfinite(p.bounds.lo) ? fitted_value_text(p.name, p.bounds.lo) : "") + ":" +
+                           (std::isfinite(p.bounds.hi) ? fitted_value_text(p.name, p.bounds.hi) : "");
     }
-    result.at_bound = solved.x[j] == p.bounds.LO || solved.x[j] == p.bounds.HI;
+    result.at_bound = solved.x[j] == p.bounds.lo || solved.x[j] == p.bounds.hi;
     report.free.push_back(result);
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {

@@ -20,7 +20,7 @@ SolverCoordinates::SolverCoordinates(const ParameterSet& set, const std::vector<
     : n_(set.free.size()), start_(start) {
   for (std::size_t j = 0; j < n_; ++j) {
     const Bounds& b = set.free[j].bounds;
-    if (!std::isfinite(b.LO) && !std::isfinite(b.HI)) mapped_.push_back(j);
+    if (!std::isfinite(b.lo) && !std::isfinite(b.hi)) mapped_.push_back(j);
   }
   if (J0.empty() || mapped_.empty() || m < mapped_.size()) return;
   const auto u = static_cast<Eigen::Index>(mapped_.size());

@@ -182,7 +182,7 @@ constexpr std::uint64_t ten_to_17 = 100000000000000000u;
 
 }  // namespace
 
-int write_real_text(float value, char* out) {
+int write_real_text(REAL value, char* out) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0u;
   const std::uint32_t biased_exponent = (bits >> 23) & 0xffu;

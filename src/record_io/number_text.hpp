@@ -1,5 +1,6 @@
 #pragma once
 // The text forms of numbers in list-directed output records.
+#include "engine/real_arithmetic.hpp"
 #include <cstdint>
 
 namespace kest {
@@ -13,6 +14,6 @@ int write_integer_text(std::int32_t value, char* out);
 
 // The text of a REAL: 7 significant digits, fixed form for magnitudes from 1 up to 10^7,
 // exponent form otherwise. Writes at most 15 characters to out and returns their number.
-int write_real_text(float value, char* out);
+int write_real_text(REAL value, char* out);
 
 }  // namespace kest

@@ -5,7 +5,7 @@ namespace kest {
 namespace {
 
 std::string escape(std::string_view text, bool escape_backslash) {
-  static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+  static constexpr char hex_digits[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -15,7 +15,7 @@ std::string escape(std::string_view text, bool escape_backslash) {
     } else if (byte >= 0x20 && byte <= 0x7E) {
       out += c;
     } else {
-      const char escaped[] = {'\\', 'x', HEX_DIGITS[byte >> 4], HEX_DIGITS[byte & 0xF]};
+      const char escaped[] = {'\\', 'x', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
       out.append(escaped, sizeof escaped);
     }
   }

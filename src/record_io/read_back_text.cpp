@@ -59,7 +59,7 @@ std::string value_text(T value) {
 
 }  // namespace
 
-std::string read_back_text(float value) { return value_text(value); }
+std::string read_back_text(REAL value) { return value_text(value); }
 std::string read_back_text(double value) { return value_text(value); }
 
 }  // namespace kest

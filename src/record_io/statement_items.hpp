@@ -1,6 +1,7 @@
 #pragma once
 // The items of one read or write statement. A read item names the variable that receives a
 // value; a write item holds the value itself, taken when the item is handed over.
+#include "engine/real_arithmetic.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,7 @@ struct ReadItem {
 
   ReadItem(std::int32_t& v) : type(Type::INTEGER), target(&v) {}
   ReadItem(std::int16_t& v) : type(Type::integer16), target(&v) {}
-  ReadItem(float& v) : type(Type::REAL), target(&v) {}
+  ReadItem(REAL& v) : type(Type::REAL), target(&v) {}
   ReadItem(double& v) : type(Type::double_precision), target(&v) {}
   template <std::size_t N>
   ReadItem(Text<N>& t) : type(Type::text), target(t.chars.data()), length(N) {}
@@ -38,11 +39,11 @@ struct WriteItem {
   enum class Type : std::uint8_t { INTEGER, REAL, text };
   Type type;
   std::int32_t integer = 0;
-  float real = 0.0f;
+  REAL real = 0.0f;
   std::string_view text;
 
   WriteItem(std::int32_t v) : type(Type::INTEGER), integer(v) {}
-  WriteItem(float v) : type(Type::REAL), real(v) {}
+  WriteItem(REAL v) : type(Type::REAL), real(v) {}
   WriteItem(std::string_view t) : type(Type::text), text(t) {}
   WriteItem(const char* t) : type(Type::text), text(t) {}
   template <std::size_t N>

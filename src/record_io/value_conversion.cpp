@@ -247,7 +247,7 @@ bool store_value(const ValueText& value, const ReadItem& item, ValueFailure& fai
       }
       // Below the largest REAL the rounding cannot overflow; a tiny value becomes a subnormal
       // or zero REAL, which is no fault.
-      *static_cast<float*>(item.target) = static_cast<float>(v);
+      *static_cast<REAL*>(item.target) = to_real(v);
       return true;
     }
     case ReadItem::Type::text: break;

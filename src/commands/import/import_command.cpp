@@ -102,7 +102,7 @@ int import(const ImportOptions& options) {
   run_folder::ContinuumLevel level;
   if (options.init) {
     const auto& w = selection.samples.wavelengths;
-    if (read_back_text(static_cast<float>(w.front())) == read_back_text(static_cast<float>(w.back()))) {
+    if (read_back_text(to_real(w.front())) == read_back_text(to_real(w.back()))) {
       throw input_error(options.spectrum +
                         ": the first and the last sample have the same wavelength; --init needs two to calibrate");
     }

@@ -72,7 +72,7 @@ std::optional<REAL> continuum_on_observed_scale(REAL continuum, const PlotInputs
   const double v =
       (double(continuum) - double(inputs.FREF2)) * double(inputs.QPERF) + double(inputs.QREF2);
   if (!(std::fabs(v) <= double(FLT_MAX))) return std::nullopt;
-  return float(v);
+  return to_real(v);
 }
 
 figure::FigureData assemble_figure(const PlotSources& sources, const PlotInputs& inputs,

@@ -13,9 +13,9 @@ namespace kest::spectra {
 
 namespace {
 
-constexpr double largest_real = std::numeric_limits<float>::max();
+constexpr double largest_real = std::numeric_limits<REAL>::max();
 
-// A double that converts to a finite float without leaving the float range.
+// A double that converts to a finite REAL without leaving the REAL range.
 bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= largest_real; }
 
 // From this magnitude on a number in a message is no wavelength (a window's end can be any
@@ -98,14 +98,14 @@ Selection select_samples(const Spectrum& spectrum, const SelectionRequest& reque
     }
     if (with_uncertainties) {
       const double sigma = spectrum.uncertainties[i];
-      if (!fits_real(sigma) || !(static_cast<float>(sigma) > 0.0f)) {
+      if (!fits_real(sigma) || !(to_real(sigma) > 0.0f)) {
         ++counts.uncertainty_not_positive;
         continue;
       }
-      kept.uncertainties.push_back(static_cast<float>(sigma));
+      kept.uncertainties.push_back(to_real(sigma));
     }
     kept.wavelengths.push_back(wavelength);
-    kept.fluxes.push_back(static_cast<float>(flux));
+    kept.fluxes.push_back(to_real(flux));
   }
 
   if (request.window && !usable_wavelengths.empty() && counts.outside_window == usable_wavelengths.size()) {

@@ -3,6 +3,7 @@
 // asked, the samples of a wavelength window kept, and the samples main10 cannot use (a flux that
 // is not a finite single-precision number, an uncertainty that is not positive) left out and
 // counted.
+#include "engine/real_arithmetic.hpp"
 #include <cstddef>
 #include "errors/command_error.hpp"
 #include <optional>
@@ -30,8 +31,8 @@ struct SelectionRequest {
 // Parallel columns of the samples to write, in the order of the source.
 struct ImportedSamples {
   std::vector<double> wavelengths;   // Å; each fits a single-precision number
-  std::vector<float> fluxes;
-  std::vector<float> uncertainties;  // empty, or one positive value per sample
+  std::vector<REAL> fluxes;
+  std::vector<REAL> uncertainties;  // empty, or one positive value per sample
 };
 
 struct SelectionCounts {

@@ -49,7 +49,7 @@ struct UnitName {
 };
 
 // Lower-case unit names of wavelength axes and their size in Å.
-constexpr UnitName UNITS[] = {
+constexpr UnitName unit_names[] = {
     {"angstrom", 1.0}, {"angstroms", 1.0}, {"nm", 10.0},      {"nanometer", 10.0},
     {"um", 1.0e4},     {"micron", 1.0e4},  {"microns", 1.0e4}, {"m", 1.0e10},
 };
@@ -65,7 +65,7 @@ double angstroms_per_unit(const AxisKeywords& k, std::string& note) {
     source = "WAT1_001 units=" + *wat_units;
   }
   if (!unit) return 1.0;
-  for (const UnitName& u : UNITS) {
+  for (const UnitName& u : unit_names) {
     if (*unit == u.name) {
       if (u.angstroms != 1.0) note = " (" + source + ")";
       return u.angstroms;

@@ -123,7 +123,7 @@ bool starts_like(const std::string& file_name, PictureFormat format) {
   return false;
 }
 
-enum class Samples { LINE, line_and_dots };
+enum class Samples { line_only, line_and_dots };
 
 void series_line(const std::vector<double>& x, const std::vector<double>& y, const Style& style,
                  Samples samples) {
@@ -249,9 +249,9 @@ void draw_spectrum_panel(const FigureData& data, const std::vector<PlacedMark>& 
   giza_box("BCST", 0, 0, "BCNSTV", 0, 0);
   label_flux_axis(data.flux_label, flux);
 
-  series_line(data.wavelength, data.continuum, continuum_style, Samples::LINE);
+  series_line(data.wavelength, data.continuum, continuum_style, Samples::line_only);
   series_line(data.wavelength, data.observation, observation_style, Samples::line_and_dots);
-  series_line(data.wavelength, data.model, model_style, Samples::LINE);
+  series_line(data.wavelength, data.model, model_style, Samples::line_only);
 
   const double world_per_panel = flux.high - flux.low;
   const double tick_bottom = flux.high - tick_length * world_per_panel;

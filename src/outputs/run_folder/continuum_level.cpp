@@ -57,20 +57,20 @@ double clipped_median(const std::vector<double>& all) {
 // of RDF2.txt (100 per model flux unit) far inside the INTEGER range.
 constexpr double smallest_level_of_largest_flux = 1e-4;
 
-// Positive, a normal float (so that 1 / level is finite in single precision), and not a trace.
+// Positive, a normal REAL (so that 1 / level is finite in single precision), and not a trace.
 bool usable(double level, double largest) {
-  return level >= std::numeric_limits<float>::min() && level >= smallest_level_of_largest_flux * largest;
+  return level >= std::numeric_limits<REAL>::min() && level >= smallest_level_of_largest_flux * largest;
 }
 
 }  // namespace
 
-ContinuumLevel continuum_level(const std::vector<float>& fluxes) {
+ContinuumLevel continuum_level(const std::vector<REAL>& fluxes) {
   const std::vector<double> all(fluxes.begin(), fluxes.end());
   double largest = 0.0;
   for (double v : all) largest = std::max(largest, std::fabs(v));
   const double level = clipped_median(all);
-  if (usable(level, largest)) return {static_cast<float>(level), ContinuumLevel::Method::clipped_median};
-  if (usable(largest, largest)) return {static_cast<float>(largest), ContinuumLevel::Method::largest_absolute_flux};
+  if (usable(level, largest)) return {to_real(level), ContinuumLevel::Method::clipped_median};
+  if (usable(largest, largest)) return {to_real(largest), ContinuumLevel::Method::largest_absolute_flux};
   return {1.0f, ContinuumLevel::Method::unit};
 }
 

@@ -17,18 +17,19 @@
 // flux (an emission-line spectrum on a zero continuum, a continuum-subtracted spectrum), gets
 // the largest absolute flux instead, so that the data lie within model fluxes -1 to 1; a
 // spectrum of zeros gets 1.
+#include "engine/real_arithmetic.hpp"
 #include <vector>
 
 namespace kest::run_folder {
 
 struct ContinuumLevel {
   enum class Method { clipped_median, largest_absolute_flux, unit };
-  float value = 1.0f;  // positive and normal, so that 1 / value is finite in single precision
+  REAL value = 1.0f;  // positive and normal, so that 1 / value is finite in single precision
   Method method = Method::clipped_median;
 };
 
 // `fluxes` are finite; at least one.
-ContinuumLevel continuum_level(const std::vector<float>& fluxes);
+ContinuumLevel continuum_level(const std::vector<REAL>& fluxes);
 
 // What the level is, such as "the sigma-clipped median of the fluxes".
 const char* describe(ContinuumLevel::Method method);

@@ -32,7 +32,7 @@ std::string record(const std::string& values, std::string_view comment) {
 // Shown in the end record and in the example record: the middle of the imported range, to 0.1 Å.
 std::string middle_wavelength(const spectra::ImportedSamples& samples) {
   const double middle = 0.5 * (samples.wavelengths.front() + samples.wavelengths.back());
-  return read_back_text(static_cast<float>(std::round(middle * 10.0) / 10.0));
+  return read_back_text(to_real(std::round(middle * 10.0) / 10.0));
 }
 
 // Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
@@ -47,7 +47,7 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
   const bool with_uncertainties = !samples.uncertainties.empty();
   std::string text = std::to_string(samples.wavelengths.size()) + " 0 0\n";
   for (std::size_t i = 0; i < samples.wavelengths.size(); ++i) {
-    text += read_back_text(static_cast<float>(samples.wavelengths[i]));
+    text += read_back_text(to_real(samples.wavelengths[i]));
     text += ' ';
     text += read_back_text(samples.fluxes[i]);
     if (with_uncertainties) {
@@ -61,8 +61,8 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
 
 StartingFiles starting_files(const spectra::ImportedSamples& samples, const ContinuumLevel& level,
                              const std::string& title) {
-  const std::string first = read_back_text(static_cast<float>(samples.wavelengths.front()));
-  const std::string last = read_back_text(static_cast<float>(samples.wavelengths.back()));
+  const std::string first = read_back_text(to_real(samples.wavelengths.front()));
+  const std::string last = read_back_text(to_real(samples.wavelengths.back()));
   const std::string count = std::to_string(samples.wavelengths.size());
   const std::string middle = middle_wavelength(samples);
   const std::string continuum_pixel = std::to_string(continuum_flux_pixel);

@@ -127,11 +127,11 @@ TEST_F(ParameterChecks, BoundsNarrowToTheRealsInsideThemAndSpansPointAtTheValues
       records);
   ASSERT_EQ(set.free.size(), 4u);
   const fit::Bounds& tau = set.free[0].bounds;
-  EXPECT_EQ(tau.LO, static_cast<double>(std::nextafter(0.35f, 1.0f)));  // 0.35f lies below 0.35
-  EXPECT_EQ(tau.HI, static_cast<double>(std::nextafter(0.8f, 0.0f)));   // 0.8f lies above 0.8
-  EXPECT_GT(tau.LO, 0.35);
-  EXPECT_LT(tau.HI, 0.8);
-  EXPECT_EQ(set.free[1].bounds.LO, 0.1);  // DISC_SCALE is a double: its bounds stay
+  EXPECT_EQ(tau.lo, static_cast<double>(std::nextafter(0.35f, 1.0f)));  // 0.35f lies below 0.35
+  EXPECT_EQ(tau.hi, static_cast<double>(std::nextafter(0.8f, 0.0f)));   // 0.8f lies above 0.8
+  EXPECT_GT(tau.lo, 0.35);
+  EXPECT_LT(tau.hi, 0.8);
+  EXPECT_EQ(set.free[1].bounds.lo, 0.1);  // DISC_SCALE is a double: its bounds stay
   EXPECT_EQ(set.free[0].start, static_cast<double>(0.6f));
   EXPECT_EQ(set.free[1].start, 1.0);
 

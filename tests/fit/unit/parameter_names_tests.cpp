@@ -46,16 +46,16 @@ TEST(ParameterNames, EachFormNamesItsParameterAndPrintsBack) {
 TEST(ParameterNames, BoundsMayLeaveEitherSideOpen) {
   const FreeArgument both = parse_free("2.TAU=0.1:0.5");
   ASSERT_TRUE(both.bounds);
-  EXPECT_EQ(both.bounds->LO, 0.1);
-  EXPECT_EQ(both.bounds->HI, 0.5);
+  EXPECT_EQ(both.bounds->lo, 0.1);
+  EXPECT_EQ(both.bounds->hi, 0.5);
   const FreeArgument lower = parse_free("2.TAU=0:");
   ASSERT_TRUE(lower.bounds);
-  EXPECT_EQ(lower.bounds->LO, 0.0);
-  EXPECT_TRUE(std::isinf(lower.bounds->HI));
+  EXPECT_EQ(lower.bounds->lo, 0.0);
+  EXPECT_TRUE(std::isinf(lower.bounds->hi));
   const FreeArgument upper = parse_free("C1=:-1e-3");
   ASSERT_TRUE(upper.bounds);
-  EXPECT_TRUE(std::isinf(upper.bounds->LO) && upper.bounds->LO < 0);
-  EXPECT_EQ(upper.bounds->HI, -1e-3);
+  EXPECT_TRUE(std::isinf(upper.bounds->lo) && upper.bounds->lo < 0);
+  EXPECT_EQ(upper.bounds->hi, -1e-3);
 }
 
 TEST(ParameterNames, TiesAndWindows) {
@@ -113,7 +113,7 @@ TEST(ParameterNames, OptionsTakeTheirValueAfterAnEqualsSignOrAsTheNextArgument) 
   ASSERT_EQ(options.request.free.size(), 2u);
   EXPECT_EQ(options.request.free[0].name.text(), "1.TAU");
   ASSERT_TRUE(options.request.free[0].bounds);
-  EXPECT_EQ(options.request.free[0].bounds->HI, 1.0);
+  EXPECT_EQ(options.request.free[0].bounds->hi, 1.0);
   EXPECT_EQ(options.request.free[1].name.text(), "C0");
   ASSERT_EQ(options.request.ties.size(), 1u);
   ASSERT_EQ(options.request.windows.size(), 1u);
