@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A one-node Slurm cluster and an OpenSSH server for tests, each started inside a folder the
 # caller gives and stopped by the process ids it started. Source this file from bash; it needs
 # root (munged, slurmctld, slurmd and sshd run as root here, as in CI).
@@ -35,9 +36,10 @@ cluster_trap_set=0
 # Log files of the daemons, shown when a start fails.
 cluster_logs=()
 
-cluster_fail() {
+# Says what went wrong; the caller then returns 1. (A function that failed here itself would end
+# a caller under set -e before it could show the logs.)
+cluster_error() {
   echo "cluster_fixture: $*" >&2
-  return 1
 }
 
 cluster_show_logs() {
@@ -50,28 +52,34 @@ cluster_show_logs() {
 }
 
 cluster_check_folder() {
-  local dir=$1
-  [ "$(id -u)" -eq 0 ] || cluster_fail "the daemons run as root: run this test as root" || return
-  [ -d "$dir" ] || cluster_fail "'$dir': no such folder" || return
-  case "$dir" in
-    *[[:space:]]*) cluster_fail "'$dir': the folder's path must not hold white space"; return ;;
-    /*) ;;
-    *) cluster_fail "'$dir': give an absolute path"; return ;;
-  esac
-  [ -z "$(ls -A "$dir")" ] || cluster_fail "'$dir': the folder must be empty" || return
+  local dir=$1 problem=""
+  if [ "$(id -u)" -ne 0 ]; then
+    problem="the daemons run as root: run this test as root"
+  elif [ ! -d "$dir" ]; then
+    problem="'$dir': no such folder"
+  elif [[ "$dir" == *[[:space:]]* ]]; then
+    problem="'$dir': the folder's path must not hold white space"
+  elif [[ "$dir" != /* ]]; then
+    problem="'$dir': give an absolute path"
+  elif [ -n "$(ls -A "$dir")" ]; then
+    problem="'$dir': the folder must be empty"
+  fi
+  [ -z "$problem" ] || { cluster_error "$problem"; return 1; }
 }
 
 cluster_require() {
   local program
   for program in "$@"; do
-    command -v "$program" >/dev/null ||
-      cluster_fail "'$program' is missing (scripts/install_build_tools.sh installs it)" || return
+    command -v "$program" >/dev/null || {
+      cluster_error "'$program' is missing (scripts/install_build_tools.sh installs it)"
+      return 1
+    }
   done
 }
 
 cluster_set_trap() {
-  [ "$cluster_trap_set" -eq 1 ] && return
-  trap 'cluster_stop_all; cluster_remove_folders' EXIT
+  [ "$cluster_trap_set" -eq 0 ] || return 0
+  trap cluster_on_exit EXIT
   # A signal ends the test through its EXIT trap.
   trap 'exit 130' INT
   trap 'exit 143' TERM
@@ -89,6 +97,15 @@ cluster_remove_folders() {
   cluster_remove=()
 }
 
+# The EXIT trap: every stop is tried whatever fails, and the test keeps its exit status.
+cluster_on_exit() {
+  local status=$?
+  set +e
+  cluster_stop_all
+  cluster_remove_folders
+  exit "$status"
+}
+
 # Starts a daemon in the background with its console in LOG and records its pid. The daemon
 # must stay in the foreground (-D, -F), so that the pid is its own.
 cluster_spawn() {
@@ -104,45 +121,53 @@ cluster_spawn() {
 # True while the process runs; a child that has ended but is not yet reaped (a zombie) counts
 # as ended.
 cluster_alive() {
-  local state
-  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # The state follows the command name, which is in parentheses and may hold spaces.
+  stat=${stat##*) }
+  [ -n "$stat" ] && [ "${stat:0:1}" != Z ]
 }
 
-# Fails when a daemon started so far has already ended.
-cluster_check_alive() {
+# Names a daemon started so far that has already ended, if any.
+cluster_ended_daemon() {
   local i
   for i in "${!cluster_pids[@]}"; do
-    cluster_alive "${cluster_pids[$i]}" ||
-      cluster_fail "${cluster_names[$i]} (pid ${cluster_pids[$i]}) ended while starting" || return
+    if ! cluster_alive "${cluster_pids[$i]}"; then
+      echo "${cluster_names[$i]} (pid ${cluster_pids[$i]})"
+      return
+    fi
   done
 }
 
 # Waits until COMMAND succeeds, at most cluster_start_timeout seconds, while the daemons live.
 cluster_wait_for() {
-  local what=$1 deadline=$((SECONDS + cluster_start_timeout))
+  local what=$1 deadline=$((SECONDS + cluster_start_timeout)) ended
   shift
   until "$@" >/dev/null 2>&1; do
-    if ! cluster_check_alive || [ "$SECONDS" -ge "$deadline" ]; then
-      cluster_fail "$what did not come up within $cluster_start_timeout s"
-      cluster_show_logs
-      return 1
+    ended=$(cluster_ended_daemon)
+    if [ -n "$ended" ]; then
+      cluster_error "$ended ended while waiting for $what"
+    elif [ "$SECONDS" -ge "$deadline" ]; then
+      cluster_error "$what did not come up within $cluster_start_timeout s"
+    else
+      sleep 0.2
+      continue
     fi
-    sleep 0.2
+    cluster_show_logs
+    return 1
   done
 }
 
 # Stops one daemon by its pid: SIGTERM, a bounded wait, then SIGKILL; reaps it.
 cluster_stop_pid() {
   local pid=$1 name=$2 deadline=$((SECONDS + cluster_stop_timeout))
-  kill -TERM "$pid" 2>/dev/null
+  kill -TERM "$pid" 2>/dev/null || true
   while cluster_alive "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
   if cluster_alive "$pid"; then
     echo "cluster_fixture: $name (pid $pid) did not stop within $cluster_stop_timeout s: killed" >&2
-    kill -KILL "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null || true
   fi
-  wait "$pid" 2>/dev/null
-  return 0
+  wait "$pid" 2>/dev/null || true
 }
 
 # TCP ports free on this machine, one a line: no socket of any state uses them. They are drawn
@@ -183,7 +208,7 @@ cluster_slurm_start() {
   mkdir -m 0755 "$dir/munge-socket" "$dir/spool" "$dir/logs"
   local socket=$dir/munge-socket/munge.socket
   mungekey --create --keyfile="$dir/munge/munge.key" ||
-    cluster_fail "mungekey could not make a key" || return
+    { cluster_error "mungekey could not make a key"; return 1; }
   cluster_spawn munged "$dir/logs/munged.console" munged --foreground --socket="$socket" \
     --key-file="$dir/munge/munge.key" --pid-file="$dir/munge/munged.pid" \
     --log-file="$dir/logs/munged.log" --seed-file="$dir/munge/munged.seed"
@@ -198,22 +223,22 @@ cluster_slurm_start() {
   case "$address" in
     127.*) ;;
     *)
-      cluster_fail "this host's name '$(hostname)' resolves to '${address:-nothing}', not to a" \
+      cluster_error "this host's name '$(hostname)' resolves to '${address:-nothing}', not to a" \
         "loopback address; the test cluster binds that address and must stay on this machine:" \
         "map the name to 127.0.1.1 in /etc/hosts"
-      return
+      return 1
       ;;
   esac
   # The node as slurmd finds this machine (CPUs, sockets, cores, threads, memory).
   local hardware
   hardware=$(slurmd -C | head -n 1 | tr ' ' '\n' |
     grep -E '^(CPUs|Boards|SocketsPerBoard|CoresPerSocket|ThreadsPerCore|RealMemory)=' |
-    tr '\n' ' ') || cluster_fail "slurmd -C could not describe this machine" || return
+    tr '\n' ' ') || { cluster_error "slurmd -C could not describe this machine"; return 1; }
+  # shellcheck disable=SC2034  # for the caller
   cluster_slurm_cpus=$(tr ' ' '\n' <<<"$hardware" | sed -n 's/^CPUs=//p')
   cluster_slurm_node=$host
   local ctld_port slurmd_port
-  { read -r ctld_port && read -r slurmd_port; } < <(cluster_free_ports 2) ||
-    cluster_fail "no free ports" || return
+  { read -r ctld_port && read -r slurmd_port; } < <(cluster_free_ports 2)
 
   : >"$dir/plugstack.conf"
   cat >"$dir/slurm.conf" <<EOF
@@ -260,7 +285,9 @@ EOF
     esac
   done
   export SLURM_CONF=$dir/slurm.conf
-  cluster_logs+=("$dir/logs/slurmctld.log" "$dir/logs/slurmd.log")
+  # slurmctld -D and slurmd -D copy their logs to their consoles; slurmd's log file also holds
+  # what the job steps log.
+  cluster_logs+=("$dir/logs/slurmd.log")
 
   cluster_spawn slurmctld "$dir/logs/slurmctld.console" slurmctld -D -f "$SLURM_CONF"
   cluster_spawn slurmd "$dir/logs/slurmd.console" slurmd -D -f "$SLURM_CONF" \
@@ -272,10 +299,10 @@ EOF
 # step outlives slurmd.
 cluster_slurm_drain() {
   local jobs deadline=$((SECONDS + cluster_stop_timeout))
-  jobs=$(squeue --noheader --format=%A 2>/dev/null | sort -u)
+  jobs=$(squeue --noheader --format=%A 2>/dev/null | sort -u) || jobs=""
   [ -n "$jobs" ] || return 0
   # shellcheck disable=SC2086  # one job id a word
-  scancel $jobs 2>/dev/null
+  scancel $jobs 2>/dev/null || true
   until cluster_node_idle 2>/dev/null; do
     if [ "$SECONDS" -ge "$deadline" ]; then
       echo "cluster_fixture: the jobs $jobs did not end within $cluster_stop_timeout s" >&2
@@ -294,11 +321,13 @@ cluster_ssh_start() {
   chmod 0711 "$dir"
   local user
   user=$(id -un)
-  ssh-keygen -q -t ed25519 -N '' -C kest-test-host -f "$dir/host_key" &&
-    ssh-keygen -q -t ed25519 -N '' -C kest-test-client -f "$dir/client_key" ||
-    cluster_fail "ssh-keygen could not make the keys" || return
+  if ! ssh-keygen -q -t ed25519 -N '' -C kest-test-host -f "$dir/host_key" ||
+    ! ssh-keygen -q -t ed25519 -N '' -C kest-test-client -f "$dir/client_key"; then
+    cluster_error "ssh-keygen could not make the keys"
+    return 1
+  fi
   cp "$dir/client_key.pub" "$dir/authorized_keys"
-  cluster_ssh_port=$(cluster_free_ports 1) || cluster_fail "no free port" || return
+  cluster_ssh_port=$(cluster_free_ports 1)
 
   cat >"$dir/sshd_config" <<EOF
 # An ssh server for a test: 127.0.0.1 only, keys made for the test, no PAM, no passwords.
@@ -345,12 +374,13 @@ Host *
   LogLevel ERROR
 EOF
   cluster_ssh="ssh -F $dir/ssh_config"
+  # shellcheck disable=SC2034  # for the caller
   cluster_ssh_login="$cluster_ssh 127.0.0.1"
 
   # Debian's sshd needs its privilege separation folder, made by its service at boot.
   [ -d /run/sshd ] || mkdir -m 0755 /run/sshd
   /usr/sbin/sshd -t -f "$dir/sshd_config" ||
-    cluster_fail "sshd refuses its configuration $dir/sshd_config" || return
+    { cluster_error "sshd refuses its configuration $dir/sshd_config"; return 1; }
   cluster_spawn sshd "$dir/sshd.console" /usr/sbin/sshd -D -f "$dir/sshd_config" \
     -E "$dir/sshd.log"
   cluster_logs+=("$dir/sshd.log")
@@ -370,4 +400,5 @@ cluster_stop_all() {
   done
   cluster_pids=()
   cluster_names=()
+  return 0
 }

@@ -118,6 +118,8 @@ done
 
 child_test "a failing test" false 1
 child_test "a passing test" "exit 0" 0
-# The wait is a child of its own, so that bash takes the signal at once.
+# The wait is a child of its own, so that bash takes the signal at once. The child expands
+# $folder and $!.
+# shellcheck disable=SC2016
 child_test "a test ended by SIGTERM" 'sleep 600 & echo $! >"$folder/sleep.pid"; wait $!' 143 TERM
 exit "$fixture_failed"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # fixture_failed and fixture_* are for the tests
 # Run folders, a checkout-shaped folder and the guide's batch recipes for the cluster tests.
 # Source this file from bash.
 #
@@ -6,14 +7,23 @@
 #   fixture_runs DIR SOURCE             fills DIR with run folders: five examples, a folder
 #                                       whose run fails ("halpha with a fault") and a
 #                                       folder without fsm.txt ("notes")
+#   fixture_prepare MAIN10 SOURCE NAME  a fresh folder, removed at exit, whose path holds a
+#                                       space (the scripts must keep every path whole):
+#                                       fixture_work. In it fixture_checkout, a checkout with
+#                                       its runs/, and local/, the same run folders after a
+#                                       local scripts/run_folders.sh run: the reference. And
+#                                       fixture_state, an empty folder for the daemons
 #   fixture_recipe GUIDE NAME           prints the shell block that follows the line
 #                                       "<!-- recipe: NAME ..." in the guide GUIDE
+#   fixture_replace_line RECIPE LINE NEW  prints RECIPE with its line LINE replaced by NEW
 #   expect_equal WHAT EXPECTED ACTUAL   and expect_same_folders WHAT A B: report a mismatch
 #                                       on standard error and set fixture_failed=1
 #
-# The faulty run: a component list whose last record is followed by an empty line, so that
-# main10 ends with exit status 1 after writing its failure report.
+# fixture_prepare needs cluster_fixture.sh sourced first. The faulty run: a component list
+# whose last record is followed by an empty line, so that main10 ends with exit status 1 after
+# writing its failure report.
 
+# Set to 1 by a failed expectation; the test's exit status.
 fixture_failed=0
 
 readonly fixture_examples=(be_star_synthetic every_kind_disc1 every_kind_disc2 grw70_halpha halpha)
@@ -37,6 +47,22 @@ fixture_runs() {
     'A G x 1.0 0.0 0.5 0.0 0.0 0.0 x 6550.0 0.0 0.0' '' >"$dir/$fixture_faulty_folder/fsm.txt"
   mkdir "$dir/notes"
   echo "not a run folder" >"$dir/notes/README.txt"
+}
+
+fixture_prepare() {
+  local main10=$1 source=$2 name=$3
+  # The daemons' folder: a path without white space, as the fixture demands.
+  fixture_state=$(mktemp -d "${TMPDIR:-/tmp}/kest-daemons.XXXXXX")
+  cluster_remove_on_exit "$fixture_state"
+  fixture_work=$(mktemp -d "${TMPDIR:-/tmp}/kest $name.XXXXXX")
+  cluster_remove_on_exit "$fixture_work"
+  fixture_checkout=$fixture_work/checkout
+  fixture_checkout "$fixture_checkout" "$source" "$main10"
+  fixture_runs "$fixture_checkout/runs" "$source"
+  fixture_runs "$fixture_work/local" "$source"
+  # One folder fails and one is no run folder: the exit status is 1.
+  "$source/scripts/run_folders.sh" --program "$main10" "$fixture_work/local" \
+    >"$fixture_work/local.console" || true
 }
 
 fixture_recipe() {

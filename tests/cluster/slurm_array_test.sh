@@ -14,21 +14,10 @@ source "$source_dir/tests/cluster/cluster_fixture.sh"
 source "$source_dir/tests/cluster/run_folders_fixture.sh"
 cluster_require parallel sbatch
 
-state=$(mktemp -d "${TMPDIR:-/tmp}/kest-slurm.XXXXXX")
-cluster_remove_on_exit "$state"
-# A space in the path: the scripts must keep every path whole.
-work=$(mktemp -d "${TMPDIR:-/tmp}/kest slurm array.XXXXXX")
-cluster_remove_on_exit "$work"
-cluster_slurm_start "$state"
-
-checkout=$work/checkout
-fixture_checkout "$checkout" "$source_dir" "$main10"
-fixture_runs "$checkout/runs" "$source_dir"
-fixture_runs "$work/local" "$source_dir"
-
-# The reference: the same folders run on this machine.
-"$source_dir/scripts/run_folders.sh" --program "$main10" "$work/local" >"$work/local.console" ||
-  true
+fixture_prepare "$main10" "$source_dir" "slurm array"
+cluster_slurm_start "$fixture_state"
+work=$fixture_work
+checkout=$fixture_checkout
 
 cores=$((cluster_slurm_cpus < 2 ? cluster_slurm_cpus : 2))
 recipe=$(fixture_recipe "$source_dir/docs/user_guide.md" slurm-array)

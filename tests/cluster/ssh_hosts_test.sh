@@ -13,27 +13,18 @@ source "$source_dir/tests/cluster/cluster_fixture.sh"
 source "$source_dir/tests/cluster/run_folders_fixture.sh"
 cluster_require parallel
 
-state=$(mktemp -d "${TMPDIR:-/tmp}/kest-ssh.XXXXXX")
-cluster_remove_on_exit "$state"
-# A space in the path: the recipe must keep every path whole, on the remote shell too.
-work=$(mktemp -d "${TMPDIR:-/tmp}/kest ssh hosts.XXXXXX")
-cluster_remove_on_exit "$work"
-cluster_ssh_start "$state"
-
-checkout=$work/checkout
-fixture_checkout "$checkout" "$source_dir" "$main10"
-fixture_runs "$checkout/runs" "$source_dir"
-fixture_runs "$work/local" "$source_dir"
-
-"$source_dir/scripts/run_folders.sh" --program "$main10" "$work/local" >"$work/local.console" ||
-  true
+fixture_prepare "$main10" "$source_dir" "ssh hosts"
+cluster_ssh_start "$fixture_state"
+state=$fixture_state
+work=$fixture_work
+checkout=$fixture_checkout
 
 recipe=$(fixture_recipe "$source_dir/docs/user_guide.md" ssh-hosts)
 logins() { grep -c 'Accepted publickey for' "$state/sshd.log" || true; }
 logins_before=$(logins)
 # The recipe as it stands; only ssh is the test's: every host name reaches the test's server.
+# It gets a bounded time (status 124 from timeout), far beyond the few seconds the runs take.
 status=0
-# A bounded time (status 124 from timeout), far beyond the few seconds the runs take.
 (cd "$checkout" && PARALLEL_SSH=$cluster_ssh timeout --kill-after=10 120 bash -c "$recipe") \
   >"$work/recipe.console" 2>"$work/recipe.errors" || status=$?
 # The faulty run fails, and run_one_folder.sh refuses the folder without fsm.txt.
