@@ -11,6 +11,15 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/cerf.h ] || missing+=(libcerf-dev)
 # GNU parallel: scripts/run_folders.sh, which runs many run folders at once, and its test.
 command -v parallel >/dev/null || missing+=(parallel)
+# The cluster tests (tests/cluster): a one-node Slurm cluster with its own munged, an ssh server
+# on 127.0.0.1, and ss to find free ports and see what the daemons listen on.
+command -v munged >/dev/null || missing+=(munge)
+command -v slurmctld >/dev/null || missing+=(slurmctld)
+command -v slurmd >/dev/null || missing+=(slurmd)
+command -v sbatch >/dev/null || missing+=(slurm-client)
+[ -x /usr/sbin/sshd ] || missing+=(openssh-server)
+command -v ssh >/dev/null || missing+=(openssh-client)
+command -v ss >/dev/null || missing+=(iproute2)
 [ -f /usr/include/giza.h ] || missing+=(giza-dev)
 [ -f /usr/include/png.h ] || missing+=(libpng-dev)
 [ -f /usr/include/fitsio.h ] || missing+=(libcfitsio-dev)
@@ -23,6 +32,15 @@ compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" 
 [ -f /usr/lib/llvm-14/lib/libomp.so ] || missing+=(libomp-14-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
+  # The daemons' packages would start their services (sshd on every address, munged, Slurm);
+  # the tests start daemons of their own. Debian's policy-rc.d hook, answering 101, keeps any
+  # service from starting during this install.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod 0755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi

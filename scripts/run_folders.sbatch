@@ -5,18 +5,20 @@
 # as run_folders.sh (run_one_folder.sh: console output in main10.log in each folder).
 #
 # Submit it from the root of this checkout (or set KEST_CHECKOUT to it), on a file system that
-# every node sees:
+# every node sees at the same path, as the user guide's recipe does (docs/user_guide.md, section
+# 14.4; tests/cluster/slurm_array_test.sh runs that recipe on a one-node cluster):
 #
-#   find /data/spectra -mindepth 1 -maxdepth 1 -type d -exec test -f '{}/fsm.txt' ';' -print \
-#       | sort > folders.txt
-#   per_task=200
-#   tasks=$(( ($(wc -l < folders.txt) + per_task - 1) / per_task ))
-#   sbatch --array=0-$((tasks - 1)) scripts/run_folders.sbatch folders.txt $per_task
+#   sbatch --array=0-$((tasks - 1)) --cpus-per-task=$cores \
+#       scripts/run_folders.sbatch folders.txt $per_task
+#
+# The cores of a task must fit on one node: a task that asks more never starts (squeue shows it
+# pending for PartitionConfig). The #SBATCH lines below are defaults for what the sbatch line
+# does not say.
 #
 # main10 is taken from build/main10 of the checkout, or from the MAIN10 environment variable.
-# A task's exit status is 0 when all its runs ended with status 0, else 1 (sacct shows it);
-# its summary is in main10-<job>_<task>.out and the exit status of each folder in
-# main10-<job>_<task>.joblog, both in the folder it was submitted from.
+# A task's exit status is 0 when all its runs ended with status 0, else 1 (scontrol show job and
+# sacct show it); its summary is in main10-<job>_<task>.out and the exit status of each folder
+# in main10-<job>_<task>.joblog, both in the folder it was submitted from.
 #
 #SBATCH --job-name=main10
 #SBATCH --cpus-per-task=8
