@@ -2,23 +2,19 @@
 // exception of the first sample in order, never of whichever thread met its own first.
 #include <gtest/gtest.h>
 
-#include <omp.h>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "engine/profiles/profiles.hpp"
 #include "engine/parallel_samples.hpp"
+#include "support/thread_count.hpp"
 #include "support/whole_run.hpp"
 
 namespace kest {
 namespace {
 
-struct ThreadCount {
-  explicit ThreadCount(int n) : before(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(before); }
-  int before;
-};
+using testing::ThreadCount;
 
 // 3000 samples across a Voigt and a rotation-Gauss line: every value the same on 1 and 4 threads.
 TEST(SampleLoop, EveryProfileValueIsTheSameForAnyThreadCount) {
@@ -30,16 +26,7 @@ TEST(SampleLoop, EveryProfileValueIsTheSameForAnyThreadCount) {
     ROTGAUSS_PROFILE(60.0f, 0.1f, X, 5003.0f, rotgauss);
     return std::make_pair(voigt, rotgauss);
   };
-  std::pair<std::vector<REAL>, std::vector<REAL>> one, four;
-  {
-    ThreadCount threads(1);
-    one = profiles();
-  }
-  {
-    ThreadCount threads(4);
-    four = profiles();
-  }
-  EXPECT_EQ(one, four);
+  EXPECT_EQ(testing::on_threads(1, profiles), testing::on_threads(4, profiles));
 }
 
 // Sample 5 is slow and then fails; sample 40, on another thread, fails at once. The sequential

@@ -3,7 +3,6 @@
 // kernel and Gaussian limits, the uniformly bright rotation-Gauss shape at eps = 0 and the
 // area of the convolution; its symmetries, thread counts and floating-point flags.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cfenv>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "engine/profiles/limb_darkened_line.hpp"
 #include "engine/profiles/limb_darkened_rotation.hpp"
 #include "engine/profiles/profiles.hpp"
+#include "support/thread_count.hpp"
 
 namespace kest {
 namespace {
@@ -26,12 +26,6 @@ constexpr int TRAPPED = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr double PI = 3.14159265358979323846;
 // The REAL rounding of a stored profile value: at most half a spacing, 2^-24 relative.
 constexpr double REAL_ROUNDING = 0x1p-24;
-
-struct ThreadCount {
-  explicit ThreadCount(int n) : before(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(before); }
-  int before;
-};
 
 // The lines of a table in tests/data without its '#' comments.
 std::vector<std::string> table_lines(const std::string& name) {
@@ -220,16 +214,7 @@ TEST(LimbDarkened, EveryValueIsTheSameOnOneAndTwoThreads) {
     LIMB_DARKENED_PROFILE(20.0f, 0.3f, 0.6f, X, 4481.0f, broad);
     return std::make_pair(narrow, broad);
   };
-  std::pair<std::vector<float>, std::vector<float>> one, two;
-  {
-    ThreadCount threads(1);
-    one = profiles();
-  }
-  {
-    ThreadCount threads(2);
-    two = profiles();
-  }
-  EXPECT_EQ(one, two);
+  EXPECT_EQ(testing::on_threads(1, profiles), testing::on_threads(2, profiles));
 }
 
 TEST(LimbDarkened, ExtremeValuesRaiseNoTrappedFlag) {
