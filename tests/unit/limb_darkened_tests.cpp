@@ -83,8 +83,8 @@ TEST(LimbDarkened, HalfWidthFollowsTheIndependentRoot) {
     double hw = 0.0;
     in >> level >> vsini >> sigma >> eps >> xc >> hw;
     ASSERT_FALSE(in.fail()) << text;
-    const BracketedHalfWidth result =
-        LIMB_DARKENED_HALFWIDTH(single(level), single(vsini), single(sigma), single(eps), single(xc));
+    const BracketedHalfWidth result = LIMB_DARKENED_HALFWIDTH(
+        single(level), single(vsini), single(sigma), single(eps), single(xc));
     // The bracket's middle lies within 0.5e-7 of the root; the REAL adds its rounding.
     EXPECT_NEAR(static_cast<double>(result.HW) / hw, 1.0, 0.5e-7 + REAL_ROUNDING) << text;
     EXPECT_LE(static_cast<double>(result.bracket_width), 1e-7 * hw) << text;
@@ -141,8 +141,8 @@ TEST(LimbDarkened, UniformDiscGivesTheRotationGaussShape) {
     float VSINI, SIGMA, XC;
   };
   // Broad Gaussians (B = 0.39 and 11.8) and a narrow one (B = 31.7).
-  for (const Case c : {Case{10.0f, 0.3f, 5000.0f}, Case{50.0f, 0.05f, 5000.0f},
-                       Case{150.0f, 0.05f, 4481.0f}}) {
+  for (const Case c :
+       {Case{10.0f, 0.3f, 5000.0f}, Case{50.0f, 0.05f, 5000.0f}, Case{150.0f, 0.05f, 4481.0f}}) {
     std::vector<float> X;
     for (int i = -150; i <= 150; ++i) X.push_back(c.XC + 0.02f * static_cast<float>(i));
     std::vector<float> limb_darkened(X.size()), rotgauss(X.size());
@@ -169,10 +169,11 @@ TEST(LimbDarkened, AreaIsTheGaussiansTimesTheKernels) {
   struct Case {
     float VSINI, SIGMA, XC;
   };
-  // B = 0.028 (the parabola's series), 0.79, 14.1 (broad), 17.7 and 566 (narrow).
-  for (const Case c : {Case{1.0f, 0.5f, 6000.0f}, Case{20.0f, 0.3f, 5000.0f},
-                       Case{120.0f, 0.1f, 5000.0f}, Case{120.0f, 0.08f, 5000.0f},
-                       Case{400.0f, 0.01f, 6000.0f}}) {
+  // B = 0.028 and 0.79 (broad, the parabola's series), 14.1 (broad, its closed form), 17.7 and
+  // 566 (narrow).
+  for (const Case c :
+       {Case{1.0f, 0.5f, 6000.0f}, Case{20.0f, 0.3f, 5000.0f}, Case{120.0f, 0.1f, 5000.0f},
+        Case{120.0f, 0.08f, 5000.0f}, Case{400.0f, 0.01f, 6000.0f}}) {
     for (const float eps : {0.0f, 0.6f, 1.0f}) {
       const LimbDarkenedLine line(c.VSINI, c.SIGMA, eps, c.XC);
       EXPECT_NEAR(density_area(line, c.SIGMA), 1.0, 1e-11)
@@ -197,8 +198,8 @@ TEST(LimbDarkened, EvenAboutTheCentreAndBlindToTheWidthsSigns) {
   struct Signs {
     float VSINI, SIGMA, XC;
   };
-  for (const Signs s : {Signs{-150.0f, 0.05f, XC}, Signs{150.0f, -0.05f, XC},
-                        Signs{-150.0f, -0.05f, -XC}}) {
+  for (const Signs s :
+       {Signs{-150.0f, 0.05f, XC}, Signs{150.0f, -0.05f, XC}, Signs{-150.0f, -0.05f, -XC}}) {
     std::vector<float> PROF(X.size());
     LIMB_DARKENED_PROFILE(s.VSINI, s.SIGMA, 0.6f, s.XC < 0.0f ? mirrored : X, s.XC, PROF);
     EXPECT_EQ(PROF, reference) << "vsini " << s.VSINI << " sigma " << s.SIGMA << " xc " << s.XC;
@@ -257,7 +258,8 @@ TEST(LimbDarkened, HalfWidthBeyondTheRealRangeOverflows) {
   std::feclearexcept(FE_ALL_EXCEPT);
   const BracketedHalfWidth fits = LIMB_DARKENED_HALFWIDTH(0.5f, 1.0f, largest / 4.0f, 0.6f, 1.0f);
   EXPECT_EQ(std::fetestexcept(TRAPPED), 0);
-  EXPECT_NEAR(static_cast<double>(fits.HW) / (static_cast<double>(largest / 4.0f) * std::sqrt(2.0 * std::log(2.0))),
+  EXPECT_NEAR(static_cast<double>(fits.HW) /
+                  (static_cast<double>(largest / 4.0f) * std::sqrt(2.0 * std::log(2.0))),
               1.0, 1e-6);
   LIMB_DARKENED_HALFWIDTH(0.5f, 1.0f, largest, 0.6f, 1.0f);
   EXPECT_EQ(std::fetestexcept(TRAPPED), FE_OVERFLOW);

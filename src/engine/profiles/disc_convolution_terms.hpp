@@ -29,9 +29,10 @@ namespace kest::profiles {
 // window's size, which the Gaussian's vanishing bounds), far below the quadrature's 1e-12.
 inline constexpr double WINDOW_REACH = 8.0;
 
-// From B = 16 = 2 WINDOW_REACH on, the far disc edge b lies more than 3 WINDOW_REACH beyond the
-// window, and the narrow form (the Gaussian variable z, the near edge taken apart) applies;
-// below it the broad form (the disc angle, both edges in reach) does.
+// Above B = 16 = 2 WINDOW_REACH the far disc edge b = a + 2B lies at least WINDOW_REACH beyond
+// the window's end (b >= B when a <= 0, b > a + 32 when a > 0), and the narrow form (the
+// Gaussian variable z, the near edge taken apart) applies; up to it the broad form (the disc
+// angle, both edges in reach) does.
 inline constexpr double NARROW_GAUSSIAN_FROM = 16.0;
 
 // Up to B = 1 the parabola's Taylor series in B is summed in place of its closed form. The

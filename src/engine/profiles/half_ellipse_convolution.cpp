@@ -1,10 +1,10 @@
 // The half-ellipse term of the limb-darkened rotation kernel convolved with a Gaussian, by
 // adaptive Gauss-Kronrod quadrature (Boost.Math) over windows that hold the Gaussian, each
 // split where the Gaussian peaks so that the peak lies at a piece's end.
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+
 #include <algorithm>
 #include <cmath>
-
-#include <boost/math/quadrature/gauss_kronrod.hpp>
 
 #include "engine/profiles/disc_convolution_terms.hpp"
 

@@ -91,7 +91,7 @@ double LimbDarkenedLine::weighted_terms(double distance) const {
     if (disc_weight_ != 0.0) disc = half_ellipse_broad(U, B_);
     if (limb_weight_ != 0.0) {
       limb = B_ <= PARABOLA_SERIES_UP_TO ? parabola_series(U, B_)
-                                          : parabola_integral(a, b) / (B_ * B_ * B_);
+                                         : parabola_integral(a, b) / (B_ * B_ * B_);
     }
   } else {
     if (disc_weight_ != 0.0) disc = half_ellipse_narrow(a, b, B_);
