@@ -1,9 +1,13 @@
 // Cost of the profile mathematics: one Voigt and one rotation-Gauss profile over 10000
-// samples, and each half-width solver on its worked case.
+// samples, each half-width solver on its worked case, and the limb-darkened rotation shape
+// against the rotation-Gauss shape on a typical line.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <vector>
 
+#include "engine/profiles/limb_darkened_rotation.hpp"
 #include "engine/profiles/profiles.hpp"
 
 namespace {
@@ -74,6 +78,35 @@ BENCHMARK(BM_RotGaussHalfWidth)
     ->Arg(1)
     ->ArgName("start_beyond")
     ->Unit(benchmark::kMicrosecond);
+
+// One limb-darkened rotation profile (D) and one rotation-Gauss profile (M) of the same typical
+// line, 10000 samples 0.01 A apart around it: vsini 150 km/s at 4481 A (rotational half width
+// 2.24 A), sigma 0.05 A, limb darkening 0.6 for D. Each iteration times both, one after the
+// other; the counters give each one's mean time and the ratio D/M.
+void BM_LimbDarkenedAgainstRotGauss(benchmark::State& state) {
+  constexpr float line_centre = 4481.0f, VSINI = 150.0f, SIGMA = 0.05f, EPSILON = 0.6f;
+  std::vector<float> X(SAMPLES), PROF(SAMPLES);
+  for (std::size_t i = 0; i < SAMPLES; ++i) {
+    X[i] = line_centre + 0.01f * (static_cast<float>(i) - static_cast<float>(SAMPLES / 2));
+  }
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> limb_darkened{0}, rotgauss{0};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    kest::LIMB_DARKENED_PROFILE(VSINI, SIGMA, EPSILON, X, line_centre, PROF);
+    benchmark::DoNotOptimize(PROF.data());
+    const auto middle = Clock::now();
+    kest::ROTGAUSS_PROFILE(VSINI, SIGMA, X, line_centre, PROF);
+    benchmark::DoNotOptimize(PROF.data());
+    limb_darkened += middle - start;
+    rotgauss += Clock::now() - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["D_ms"] = 1e3 * limb_darkened.count() / n;
+  state.counters["M_ms"] = 1e3 * rotgauss.count() / n;
+  state.counters["D_over_M"] = limb_darkened.count() / rotgauss.count();
+}
+BENCHMARK(BM_LimbDarkenedAgainstRotGauss)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
