@@ -12,6 +12,13 @@ std::array<ReadItem, component_fields> items_of(ComponentRecord& r) {
           r.CODE4, r.WAVE0, r.EXTRA1, r.EXTRA2};
 }
 
+// The rest of a record's last line without the blanks and tabs around it.
+std::string label_of(std::string_view rest) {
+  const std::size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(rest.substr(first, rest.find_last_not_of(" \t") - first + 1));
+}
+
 }  // namespace
 
 void read_component_record(RecordContext& context, int unit, ComponentRecord& r) {
@@ -26,7 +33,9 @@ std::vector<ComponentText> read_component_texts(RecordContext& context) {
   while (!AT_END(context, unit)) {
     ComponentText t;
     const std::array<ReadItem, component_fields> items = items_of(t.text.values);
-    read_list_with_spans(context, unit, items, t.spans);
+    std::string rest;
+    read_list_with_spans(context, unit, items, t.spans, {}, &rest);
+    t.label = label_of(rest);
     for (std::size_t k = 0; k < component_fields; ++k) t.text.held[k] = t.spans[k].assigned();
     NLINE = next_record_count(NLINE);
     t.text.NLINE = NLINE;

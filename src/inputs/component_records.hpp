@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/component_sequence.hpp"
@@ -22,6 +23,9 @@ void read_component_record(RecordContext& context, int unit, ComponentRecord& r)
 struct ComponentText {
   RecordText text;  // its count, the values of the fields it holds and which it holds
   std::array<ValueSpan, component_fields> spans;  // where each field's value stands in fsm.txt
+  // The record's label: what its last line holds after the 13th value, blanks trimmed ("H-alpha,
+  // Voigt absorption"); main10 never reads it. Empty when there is none.
+  std::string label;
 
   bool holds(ComponentField field) const { return text.held[static_cast<std::size_t>(field)]; }
   const ComponentRecord& values() const { return text.values; }

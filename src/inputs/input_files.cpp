@@ -60,6 +60,7 @@ FsmHeader read_fsm_header(RecordContext& context, FileAccess access) {
   std::int32_t no_effect = 0;
   open_for(context, access, f);
   READ_TEXT80(context, f.unit, title);
+  h.title = std::string(trim_blanks(title.view()));
   READ_LIST(context, f.unit, {no_effect});
   READ_LIST(context, f.unit, {h.disc.DISC_MODE});
   if (h.disc.before_components() || h.disc.after_components()) {
@@ -104,7 +105,14 @@ Spectrum read_spectrum(RecordContext& context, FileAccess access, const Spectrum
   Spectrum s;
   std::int32_t no_effect_a = 0, no_effect_b = 0;
   open_for(context, access, f);
-  READ_LIST(context, f.unit, {s.N_sat, no_effect_a, no_effect_b});
+  if (access == FileAccess::main10) {
+    READ_LIST(context, f.unit, {s.N_sat, no_effect_a, no_effect_b});
+  } else {
+    const ReadItem first[] = {s.N_sat, no_effect_a, no_effect_b};
+    std::string rest;
+    read_list_with_spans(context, f.unit, first, {}, {}, &rest);
+    s.notes = parse_spectrum_notes(rest);
+  }
   if (s.too_long()) return s;
   const std::size_t count = s.N_sat > 0 ? static_cast<std::size_t>(s.N_sat) : 0;
   s.X.assign(count, 0.0f);

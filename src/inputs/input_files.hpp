@@ -5,6 +5,7 @@
 // read fails); a companion command opens only files that exist, for reading only.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component_record.hpp"
@@ -12,6 +13,7 @@
 #include "engine/disc_line.hpp"
 #include "engine/scales.hpp"
 #include "run_files/capacity.hpp"
+#include "run_files/spectrum_notes.hpp"
 #include "record_io/record_context.hpp"
 #include "record_io/statement_items.hpp"
 
@@ -26,6 +28,7 @@ enum class FileAccess : std::uint8_t {
 VoigtLimits read_voigt_limits(RecordContext& context, FileAccess access);
 
 struct FsmHeader {
+  std::string title;  // the first line, blanks trimmed; main10 reads it and does nothing with it
   DiscLine disc;  // DISC_MODE always; the table, DISC_SHIFT and DISC_SCALE for modes "1", "2"
   WavelengthCalibration wavelength;
   FluxCalibration flux;
@@ -56,6 +59,9 @@ struct Spectrum {
   // elsewhere), and how many records held one.
   std::vector<REAL> SIGMA;
   std::int32_t records_with_uncertainty = 0;
+  // Read by a companion command: the notes after the first record's values (run_files/
+  // spectrum_notes.hpp).
+  SpectrumNotes notes;
 
   // N_sat exceeds capacity: no sample was read, and FDftn.txt is still open on its unit.
   bool too_long() const { return N_sat > capacity; }

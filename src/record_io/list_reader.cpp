@@ -231,7 +231,7 @@ Handed hand_values(ValueScanner& scanner, InputCursor& in, std::span<const ReadI
 }  // namespace
 
 std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
-                             std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
+                             std::span<ValueSpan> spans, std::span<const ReadItem> tail, std::string* rest) {
   for (ValueSpan& span : spans) span = ValueSpan{};
   if (items.empty()) {
     if (in.peek() == end_of_file) in.fail("F6501", "end of file: no record is left to read");
@@ -244,6 +244,13 @@ std::int32_t read_list_items(InputCursor& in, std::span<const ReadItem> items,
   if (reached == items.size() && !tail.empty()) {
     scanner.stay_within_record();
     tail_assigned = static_cast<std::int32_t>(hand_values(scanner, in, tail, {}).assigned);
+  }
+  if (rest != nullptr) {
+    rest->clear();
+    for (int c = in.peek(); reached == items.size() && c >= 0 && rest->size() < rest_bytes_kept; c = in.peek()) {
+      rest->push_back(static_cast<char>(c));
+      in.advance();
+    }
   }
   // Values left on the record are never read.
   in.skip_record();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/fixed_text.hpp"
@@ -50,9 +51,11 @@ bool AT_END(RecordContext& context, int unit);
 void READ_LIST(RecordContext& context, int unit, std::initializer_list<ReadItem> items);
 // READ_LIST that also tells where each item's value stands in the file (spans has one entry
 // per item), and then hands values to the tail items from what is left of the statement's
-// last record only, never from a later record. Returns how many tail items got a value.
+// last record only, never from a later record. Returns how many tail items got a value. With
+// rest given, it receives what the statement's last record holds after the values it read.
 std::int32_t read_list_with_spans(RecordContext& context, int unit, std::span<const ReadItem> items,
-                                  std::span<ValueSpan> spans, std::span<const ReadItem> tail = {});
+                                  std::span<ValueSpan> spans, std::span<const ReadItem> tail = {},
+                                  std::string* rest = nullptr);
 void READ_TEXT80(RecordContext& context, int unit, Line80& line);
 // One list-directed write statement to a unit or to the console (console_unit).
 void WRITE_LIST(RecordContext& context, int unit, std::initializer_list<WriteItem> items);

@@ -235,8 +235,8 @@ void READ_LIST(RecordContext& context, int unit, std::initializer_list<ReadItem>
 }
 
 std::int32_t read_list_with_spans(RecordContext& context, int unit, std::span<const ReadItem> items,
-                                  std::span<ValueSpan> spans, std::span<const ReadItem> tail) {
-  return read_list_items(connected_unit(context, unit, "READ").input, items, spans, tail);
+                                  std::span<ValueSpan> spans, std::span<const ReadItem> tail, std::string* rest) {
+  return read_list_items(connected_unit(context, unit, "READ").input, items, spans, tail, rest);
 }
 
 void READ_TEXT80(RecordContext& context, int unit, Line80& line) {

@@ -195,6 +195,24 @@ TEST(RecomposeModel, GivesTheBuiltModelFromCachedProfiles) {
   EXPECT_EQ(recompose_model(in.X, built.CONT, in.disc, in.components, PV, fault), built.MODEL);
 }
 
+TEST(ComponentTexts, TheLabelIsTheTextAfterTheLastValue) {
+  testing::RunFolder folder;
+  testing::Inputs inputs;
+  inputs.fsm +=
+      "A V x 0.3 0.5 0.7 0.0 0.0 0.4 x 6562.80 0.0 0.0   H-alpha, Voigt absorption  \r\n"
+      "E G x 0.2 0.0 0.5 1.0 0.0 0.0 x\r\n"
+      "6583.45 0.0 0.0\t[N II] 6583\r\n"  // a record over two lines: its last line's rest
+      "A G x 0.2 0.0 0.5 0.0 0.0 0.0 x 6548.0 0.0 0.0\r\n"
+      "W /\r\n";
+  inputs.write_to(folder);
+  const RunInputs in = testing::read_inputs_of(folder);
+  ASSERT_EQ(in.texts.size(), 4u);
+  EXPECT_EQ(in.texts[0].label, "H-alpha, Voigt absorption");
+  EXPECT_EQ(in.texts[1].label, "[N II] 6583");
+  EXPECT_EQ(in.texts[2].label, "");
+  EXPECT_EQ(in.texts[0].values().WAVE0, 6562.8f) << "the label changes no value";
+}
+
 TEST(ResolveComponents, FieldsCarryOverAsTheRunLeftThem) {
   testing::RunFolder folder;
   testing::Inputs inputs;
