@@ -44,13 +44,14 @@ double number(const std::string& text) {
   return v;
 }
 
-// FDftn.txt against a two-column text spectrum written from the same data: the same count, the
-// same flux texts, and wavelengths that main10 reads (single precision) within the 4-decimal
-// rounding of the text plus half the spacing of single-precision numbers there.
-void expect_same_spectrum(const std::string& written, const std::string& reference) {
+// FDftn.txt against a two-column text spectrum written from the same data: the same count with
+// the notes expected, the same flux texts, and wavelengths that main10 reads (single precision)
+// within the 4-decimal rounding of the text plus half the spacing of single-precision numbers
+// there.
+void expect_same_spectrum(const std::string& written, const std::string& reference, const std::string& notes) {
   const std::vector<std::string> ours = lines_of(written), theirs = lines_of(reference);
   ASSERT_EQ(ours.size(), theirs.size() + 1);
-  EXPECT_EQ(ours[0], std::to_string(theirs.size()) + " 0 0");
+  EXPECT_EQ(ours[0], std::to_string(theirs.size()) + " 0 0  " + notes);
   for (std::size_t i = 0; i < theirs.size(); ++i) {
     const std::vector<std::string> a = fields_of(ours[i + 1]), b = fields_of(theirs[i]);
     ASSERT_EQ(a.size(), 2u) << ours[i + 1];
@@ -71,10 +72,13 @@ TEST(ImportRun, WholeFitsFilesGiveTheTextSpectraWrittenFromThem) {
     const char* fits;
     const char* text;
     const char* convention;
+    const char* notes;  // OBJECT of each header; no BUNIT, no word on air or vacuum
   } cases[] = {
-      {"astartemp.fits", "fast_hd116608_A1V_norm_3700-7300A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)"},
-      {"sx1.fits", "sun_daysky_cfa_echelle_5163-5210A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)"},
-      {"A1.fits", "fast_hd065900_A1_3500-5352A.txt", "linear by CRVAL1/CD1_1"},
+      {"astartemp.fits", "fast_hd116608_A1V_norm_3700-7300A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)",
+       "OBJECT=HD 116608 A1    V; SOURCE=astartemp.fits"},
+      {"sx1.fits", "sun_daysky_cfa_echelle_5163-5210A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)",
+       "OBJECT=sx1; SOURCE=sx1.fits"},
+      {"A1.fits", "fast_hd065900_A1_3500-5352A.txt", "linear by CRVAL1/CD1_1", "OBJECT=A1; SOURCE=A1.fits"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fits);
@@ -88,7 +92,7 @@ TEST(ImportRun, WholeFitsFilesGiveTheTextSpectraWrittenFromThem) {
                             "main10-import: wrote " + count + " samples to FDftn.txt (" + count +
                             " read, none left out); no vacuum-to-air conversion\n");
     EXPECT_EQ(folder.files().size(), 1u);
-    expect_same_spectrum(folder.read("FDftn.txt").value_or(""), reference);
+    expect_same_spectrum(folder.read("FDftn.txt").value_or(""), reference, c.notes);
   }
 }
 
@@ -106,10 +110,10 @@ TEST(ImportRun, StartingFolderRunsInMain10AtOnce) {
             "sigma-clipped median of the fluxes\n");
   std::ifstream example(std::string(KEST_EXAMPLES) + "/halpha/FDftn.txt", std::ios::binary);
   const std::string example_samples = std::string(std::istreambuf_iterator<char>(example), {});
-  expect_same_spectrum(folder.read("FDftn.txt").value_or(""),
-                       example_samples.substr(example_samples.find('\n') + 1));
+  expect_same_spectrum(folder.read("FDftn.txt").value_or(""), example_samples.substr(example_samples.find('\n') + 1),
+                       "OBJECT=HD 116608 A1    V; SOURCE=astartemp.fits");
   EXPECT_EQ(folder.read("fsm.txt"),
-            "Imported from astartemp.fits\n"
+            "HD 116608 A1    V from astartemp.fits\n"
             "1                             (no effect)\n"
             "0                             disc mode: 0 = no disc line\n"
             "6480.038 6649.979             reference wavelengths: the first and the last sample\n"
@@ -228,7 +232,8 @@ TEST(ImportRun, TextTableWithUncertaintiesAndSamplesLeftOut) {
             "main10-import: spectrum.csv: wavelengths from text column 1, fluxes from column 2, uncertainties from column 3\n"
             "main10-import: wrote 3 samples to FDftn.txt (5 read; left out 2: 1 with a flux that is not a finite "
             "number, 1 with a zero, negative or non-finite uncertainty); no vacuum-to-air conversion\n");
-  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n6500 1.5 0.1\n6501.5 0.75 0.125\n6502 1.0000001 0.001\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0  OBJECT=spectrum; SOURCE=spectrum.csv\n"
+                                      "6500 1.5 0.1\n6501.5 0.75 0.125\n6502 1.0000001 0.001\n");
 }
 
 TEST(ImportRun, VacuumTextTableConvertedToAir) {
@@ -242,7 +247,7 @@ TEST(ImportRun, VacuumTextTableConvertedToAir) {
             "main10-import: lines.txt: wavelengths from text column 1, fluxes from column 2\n"
             "main10-import: wrote 2 samples to FDftn.txt (3 read; left out 1: 1 below 2000 A in vacuum, where air "
             "wavelengths are not used); vacuum wavelengths converted to air (Morton 2000)\n");
-  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0\n6562.797 2\n6583.4517 3\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0  OBJECT=lines; WAVELENGTHS=air; SOURCE=lines.txt\n6562.797 2\n6583.4517 3\n");
 
   // Without --vacuum the table is taken as air: --air changes nothing and says so.
   const RunResult unmarked = folder.run({"lines.txt", "--air", "--force"}, IMPORT);
@@ -250,7 +255,7 @@ TEST(ImportRun, VacuumTextTableConvertedToAir) {
   EXPECT_EQ(lines_of(unmarked.errors)[1],
             "main10-import: wrote 3 samples to FDftn.txt (3 read, none left out); no conversion to air: the "
             "wavelengths are not marked as vacuum (--vacuum marks them)");
-  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n1500 1\n6564.61 2\n6585.27 3\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0  OBJECT=lines; SOURCE=lines.txt\n1500 1\n6564.61 2\n6585.27 3\n");
 }
 
 TEST(ImportRun, ReplacesOnlyWithForce) {
@@ -264,7 +269,7 @@ TEST(ImportRun, ReplacesOnlyWithForce) {
 
   const RunResult forced = folder.run({"spectrum.txt", "--force"}, IMPORT);
   EXPECT_EQ(forced.exit_status, 0);
-  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0\n6500 1\n6501 2\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0  OBJECT=spectrum; SOURCE=spectrum.txt\n6500 1\n6501 2\n");
   EXPECT_EQ(folder.files().size(), 2u);
 }
 
@@ -286,7 +291,7 @@ TEST(ImportRun, WritesIntoAnotherFolderCreatedForIt) {
   EXPECT_EQ(r.exit_status, 0) << r.errors;
   EXPECT_EQ(lines_of(r.errors)[1], "main10-import: wrote 2 samples to runs/first/FDftn.txt (2 read, none left out); "
                                    "no vacuum-to-air conversion");
-  EXPECT_EQ(folder.read("runs/first/FDftn.txt"), "2 0 0\n6500 1\n6501 2\n");
+  EXPECT_EQ(folder.read("runs/first/FDftn.txt"), "2 0 0  OBJECT=spectrum; SOURCE=spectrum.txt\n6500 1\n6501 2\n");
   EXPECT_TRUE(folder.exists("runs/first/VoigtFtn.txt"));
 }
 

@@ -29,7 +29,13 @@ std::size_t different_wavelengths(const FitSamples& samples, const std::vector<b
   return static_cast<std::size_t>(std::unique(used.begin(), used.end()) - used.begin());
 }
 
-std::string samples_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " sample" : " samples"); }
+// "3 samples", or "3 samples at 2 different wavelengths" when some share one.
+std::string samples_text(const FitSamples& samples, const std::vector<bool>& use) {
+  const std::size_t count = count_used(use), different = different_wavelengths(samples, use);
+  std::string text = std::to_string(count) + (count == 1 ? " sample" : " samples");
+  if (different == count) return text;
+  return text + " at " + std::to_string(different) + (different == 1 ? " wavelength" : " different wavelengths");
+}
 
 // "... a continuum of degree 2 needs samples at 3 different wavelengths at least"
 std::string needs_text(int degree) {
@@ -135,8 +141,7 @@ ContinuumFit fit_continuum_in_windows(const FitSamples& samples, const std::vect
   }
   const std::optional<CentredPolynomial> p = least_squares_polynomial(samples, use, degree);
   if (!p) {
-    throw input_error("--continuum " + all_windows + ": the windows hold " + samples_text(count_used(use)) + " at " +
-                      std::to_string(different_wavelengths(samples, use)) + " different wavelengths; " +
+    throw input_error("--continuum " + all_windows + ": the windows hold " + samples_text(samples, use) + "; " +
                       needs_text(degree));
   }
   return fit_of(samples, use, *p, 0);
@@ -146,9 +151,7 @@ ContinuumFit fit_continuum_clipped(const FitSamples& samples, int degree) {
   std::vector<bool> use(samples.wavelengths.size(), true);
   std::optional<CentredPolynomial> p = least_squares_polynomial(samples, use, degree);
   if (!p) {
-    throw input_error("--continuum auto: the spectrum has " + samples_text(use.size()) + " at " +
-                      std::to_string(different_wavelengths(samples, use)) + " different wavelengths; " +
-                      needs_text(degree));
+    throw input_error("--continuum auto: the spectrum has " + samples_text(samples, use) + "; " + needs_text(degree));
   }
   const bool weighted = !samples.uncertainties.empty();
   int rounds = 0;
