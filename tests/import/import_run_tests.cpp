@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,17 +289,22 @@ TEST(ImportRun, FitIsReportedOnStandardError) {
   // The fit's line: what was fitted, exactly; then the continuum in the middle, its slope and the
   // residual rms, against the spectrum by eye: about 90 at 6600 A, falling by 0.045 per A, with
   // a scatter below the SDSS noise of 1.07 there.
-  std::smatch found;
-  ASSERT_TRUE(std::regex_match(messages[2], found,
-                               std::regex("main10-import: continuum of degree 1 fitted to 64 samples in 6500:6522,"
-                                          "6600:6665,6690:6700, weighted by their uncertainties: (\\S+) at 6599.7683 "
-                                          "A, the middle of the spectrum; slope (\\S+) per A; residual rms (\\S+)")))
-      << messages[2];
-  const std::string level = found[1];
+  const std::string fitted = "main10-import: continuum of degree 1 fitted to 64 samples in 6500:6522,6600:6665,"
+                             "6690:6700, weighted by their uncertainties: ";
+  const std::string middle = " at 6599.7683 A, the middle of the spectrum; slope ";
+  const std::string per_angstrom = " per A; residual rms ";
+  const std::string& line = messages[2];
+  const std::size_t middle_at = line.find(middle), per_angstrom_at = line.find(per_angstrom);
+  ASSERT_EQ(line.substr(0, fitted.size()), fitted) << line;
+  ASSERT_NE(middle_at, std::string::npos) << line;
+  ASSERT_NE(per_angstrom_at, std::string::npos) << line;
+  const std::string level = line.substr(fitted.size(), middle_at - fitted.size());
+  const std::string slope = line.substr(middle_at + middle.size(), per_angstrom_at - middle_at - middle.size());
+  const std::string rms = line.substr(per_angstrom_at + per_angstrom.size());
   EXPECT_NEAR(number(level), 90.2, 0.1);
-  EXPECT_NEAR(number(found[2]), -0.045, 0.002);
-  EXPECT_GT(number(found[3]), 0.5);
-  EXPECT_LT(number(found[3]), 1.07);
+  EXPECT_NEAR(number(slope), -0.045, 0.002);
+  EXPECT_GT(number(rms), 0.5);
+  EXPECT_LT(number(rms), 1.07);
   EXPECT_EQ(messages[3], "main10-import: wrote fsm.txt, qdqd.txt and VoigtFtn.txt: model flux 1 is " + level +
                              ", the fitted continuum at the middle of the spectrum");
 }
