@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fp_faults.hpp"
@@ -171,7 +173,7 @@ TEST(ExactVoigt, FarWingsFollowTheAsymptoticSeriesWhereTheQuadratureShapeFails) 
     const ExactVoigtLine line = exact_voigt_line(1.0f, c.A);
     const double v = static_cast<double>(X[0]) / H0;  // GW = 1
     const std::complex<double> z(v, c.A), z2 = z * z;
-    const std::complex<double> w = std::complex<double>(0.0, 1.0) / (std::sqrt(M_PI) * z) *
+    const std::complex<double> w = std::complex<double>(0.0, 1.0) / (std::sqrt(std::numbers::pi) * z) *
                                    (1.0 + 1.0 / (2.0 * z2) + 3.0 / (4.0 * z2 * z2) + 15.0 / (8.0 * z2 * z2 * z2));
     const double expected = w.real() / H0;
     EXPECT_NEAR(exact_voigt_ratio(line, X[0]) / expected, 1.0, 1e-9) << "a=" << c.A << " v=" << c.v;
@@ -212,7 +214,7 @@ TEST(ExactVoigt, HalfWidthMatchesCrossingsSolvedByMpmath) {
   }
 }
 
-TEST(ExactVoigt, LevelCrossingConvergesFromTheTinyestToTheLargestDampingAndLevel) {
+TEST(ExactVoigt, LevelCrossingConvergesFromTheTiniestToTheLargestDampingAndLevel) {
   for (const float A : {0.0f, REAL_TINY, 1e-10f, 1e-3f, 1.0f, 1e3f, 1e10f, 1e30f, REAL_MAX}) {
     for (const float LEVEL : {REAL_TINY, 1e-20f, 1e-3f, 0.5f, 0.99999994f}) {
       std::feclearexcept(FE_ALL_EXCEPT);
