@@ -18,8 +18,8 @@ namespace kest {
 
 // H(|a|, v) = Re w(v + i|a|), normalised so that its integral over v is sqrt(pi). libcerf
 // raises none of the trapped flags for |a| and |v| up to 1e30 (tests/unit/exact_voigt_tests.cpp
-// sweeps them); it overflows only for a = 0 and |v| beyond about 1.3e154, far outside any v
-// that REAL fields give (at most about 1e97).
+// sweeps them); it raises overflow only for a = 0 and |v| beyond about 1.3e154, or |v| near the
+// largest double: far outside any v that REAL fields give (at most about 1e97).
 double voigt_function(double a, double v);
 
 // What the profile of one F line needs that does not depend on the sample.
