@@ -1,12 +1,16 @@
-// Cost of the profile mathematics: one Voigt and one rotation-Gauss profile over 10000
-// samples, each half-width solver on its worked case, and the limb-darkened rotation shape
-// against the rotation-Gauss shape on a typical line.
+// Cost of the profile mathematics: one Voigt, exact Voigt and rotation-Gauss profile over 10000
+// samples, and each half-width solver on its worked case. The exact Voigt profile runs beside
+// the library's Faddeeva calls alone, so that the ratio of the two is F's own cost; the
+// limb-darkened rotation shape runs beside the rotation-Gauss shape on a typical line.
 #include <benchmark/benchmark.h>
+#include <cerf.h>
+#include <omp.h>
 
 #include <array>
 #include <chrono>
 #include <vector>
 
+#include "engine/profiles/exact_voigt.hpp"
 #include "engine/profiles/limb_darkened_rotation.hpp"
 #include "engine/profiles/profiles.hpp"
 
@@ -49,6 +53,43 @@ void BM_RotGaussProfile10000(benchmark::State& state) {
 }
 BENCHMARK(BM_RotGaussProfile10000)->Arg(0)->Arg(1)->ArgName("broad")->Unit(benchmark::kMillisecond);
 
+// The exact Voigt line of the Voigt benchmark (damping 0.5), narrow or broad as there.
+float exact_voigt_gw(std::int64_t broad) { return broad == 0 ? 50.0f : 0.005f; }
+constexpr float exact_voigt_a = 0.5f;
+
+// Argument threads: 1, or 0 for every core (OMP_NUM_THREADS).
+void BM_ExactVoigtProfile10000(benchmark::State& state) {
+  static const std::array<float, SAMPLES> X = sample_grid();
+  static std::array<float, SAMPLES> PROF{};
+  const float GW = exact_voigt_gw(state.range(0));
+  const kest::SampleThreads threads{static_cast<int>(state.range(1))};
+  for (auto _ : state) {
+    kest::EXACT_VOIGT_PROFILE(GW, exact_voigt_a, X, XC, PROF, threads);
+    benchmark::DoNotOptimize(PROF.data());
+  }
+}
+BENCHMARK(BM_ExactVoigtProfile10000)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"broad", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// The Faddeeva calls of one exact Voigt profile, on one thread: the one at the centre and one
+// per sample, at the v the profile takes.
+void BM_ExactVoigtFaddeevaCalls10000(benchmark::State& state) {
+  static const std::array<float, SAMPLES> X = sample_grid();
+  const kest::ExactVoigtLine line = kest::exact_voigt_line(exact_voigt_gw(state.range(0)), exact_voigt_a);
+  std::array<double, SAMPLES> v{};
+  for (std::size_t j = 0; j < SAMPLES; ++j) {
+    v[j] = (static_cast<double>(X[j]) - static_cast<double>(XC)) * line.root_gw / line.centre_value;
+  }
+  for (auto _ : state) {
+    double sum = re_w_of_z(0.0, line.a);
+    for (const double vj : v) sum += re_w_of_z(vj, line.a);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ExactVoigtFaddeevaCalls10000)->Arg(0)->Arg(1)->ArgName("broad")->Unit(benchmark::kMillisecond);
+
 struct IgnoredSteps final : kest::VoigtStepSink {
   void step(float, float) override {}
 };
@@ -62,6 +103,12 @@ void BM_VoigtHalfWidth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VoigtHalfWidth)->Unit(benchmark::kMicrosecond);
+
+// The exact Voigt half width at the half-depth level of a component.
+void BM_ExactVoigtHalfWidth(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(kest::EXACT_VOIGT_HALFWIDTH(0.6931472f, 50.0f, exact_voigt_a));
+}
+BENCHMARK(BM_ExactVoigtHalfWidth)->Unit(benchmark::kMicrosecond);
 
 // Start inside the level point (Newton steps, then bisection after the overshoot) and beyond
 // it (bisection at once).

@@ -27,7 +27,7 @@ spectra::FitsRows rows_of(std::uint8_t byte) {
 }
 
 // The texts the command shows about a spectrum it has read.
-void check_shown_texts(const spectra::Spectrum& spectrum) {
+void check_shown_texts(const spectra::ImportedSpectrum& spectrum) {
   check_one_printable_line(spectrum.convention_text, "the wavelength convention is one printable line");
   check(is_printable(spectrum.origin), "the origin of a spectrum is printable", spectrum.origin);
   check(is_printable(spectrum.object), "the object of a spectrum is printable", spectrum.object);
@@ -46,7 +46,7 @@ void import_fits_target(const std::uint8_t* data, std::size_t size) {
   folder.write(FILE_NAME, std::string_view(reinterpret_cast<const char*>(data + ROW_BYTES + SELECTION_BYTES),
                                            size - ROW_BYTES - SELECTION_BYTES));
   try {
-    const spectra::Spectrum spectrum = spectra::read_fits_spectrum(folder.path_of(FILE_NAME), rows_of(data[0]));
+    const spectra::ImportedSpectrum spectrum = spectra::read_fits_spectrum(folder.path_of(FILE_NAME), rows_of(data[0]));
     check(spectrum.fluxes.size() == spectrum.wavelengths.size() &&
               (spectrum.uncertainties.empty() || spectrum.uncertainties.size() == spectrum.wavelengths.size()),
           "a FITS spectrum has a wavelength, a flux and maybe an uncertainty per pixel");

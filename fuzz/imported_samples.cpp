@@ -27,7 +27,7 @@ constexpr std::uint8_t VACUUM_BIT = 4;
 
 bool is_real(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
-void check_selection(const spectra::Spectrum& spectrum, const spectra::SelectionRequest& request,
+void check_selection(const spectra::ImportedSpectrum& spectrum, const spectra::SelectionRequest& request,
                      const spectra::Selection& selection) {
   const spectra::ImportedSamples& kept = selection.samples;
   const std::size_t n = kept.wavelengths.size();
@@ -87,7 +87,7 @@ void check_spectrum_error(const CommandError& error) {
   check_one_printable_line(error.what(), "a spectrum error is one printable line");
 }
 
-void select_and_check(spectra::Spectrum spectrum, const std::uint8_t* selection_bytes) {
+void select_and_check(spectra::ImportedSpectrum spectrum, const std::uint8_t* selection_bytes) {
   const std::uint8_t options = selection_bytes[0];
   spectra::SelectionRequest request;
   request.convert_to_air = (options & AIR_BIT) != 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "errors/command_error.hpp"
 
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 
 namespace kest::fuzz {
 
@@ -19,7 +19,7 @@ inline constexpr std::size_t SELECTION_BYTES = 3;
 // and uncertainties that are positive ones, every wavelength in the window, the counts of the
 // samples kept, outside the window and left out adding up to the samples read, and the FDftn.txt
 // text of them read by main10's reader, without failure, as exactly those samples.
-void select_and_check(spectra::Spectrum spectrum, const std::uint8_t* selection_bytes);
+void select_and_check(spectra::ImportedSpectrum spectrum, const std::uint8_t* selection_bytes);
 
 // A CommandError: one printable line.
 void check_spectrum_error(const CommandError& error);

@@ -8,7 +8,9 @@ command -v g++ >/dev/null || missing+=(g++)
 command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+# The exact Voigt shape: the Faddeeva function (libcerf) and Boost.Math's TOMS 748 root finder.
 [ -f /usr/include/cerf.h ] || missing+=(libcerf-dev)
+[ -f /usr/include/boost/math/tools/toms748_solve.hpp ] || missing+=(libboost-math-dev)
 # GNU parallel: scripts/run_folders.sh, which runs many run folders at once, and its test.
 command -v parallel >/dev/null || missing+=(parallel)
 # The cluster tests (tests/cluster): a one-node Slurm cluster with its own munged, an ssh server

@@ -3,16 +3,53 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "commands/main10/main10.hpp"
 #include "engine/profiles/profiles.hpp"
 
+extern char** environ;
+
 namespace speed {
 
 namespace fs = std::filesystem;
+
+PerformanceCase::ProcessTimes PerformanceCase::run_process(const std::string& main10, int threads) const {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("OMP_NUM_THREADS=", 0) != 0) environment.emplace_back(*e);
+  }
+  environment.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(main10.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = 1;
+  rusage usage{};
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()) != 0 || ::wait4(pid, &status, 0, &usage) < 0 ||
+      status != 0) {
+    std::fprintf(stderr, "main10 could not run the performance case\n");
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
 
 PerformanceCase::PerformanceCase(const fs::path& case_folder) {
   std::string pattern = (fs::temp_directory_path() / "kest-speed-XXXXXX").string();

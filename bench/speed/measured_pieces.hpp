@@ -6,8 +6,8 @@
 
 namespace speed {
 
-// The performance case copied into a temporary folder and run there in process, with the
-// console sent away.
+// The performance case copied into a temporary folder and run there, in process or as a whole
+// main10 process, with the console sent away.
 class PerformanceCase {
  public:
   explicit PerformanceCase(const std::filesystem::path& case_folder);
@@ -16,6 +16,14 @@ class PerformanceCase {
   PerformanceCase& operator=(const PerformanceCase&) = delete;
 
   void run() const;
+
+  // The real program started on the case with OMP_NUM_THREADS=threads, from its start to its end
+  // (loading, reading, computing, writing): the wall seconds and the processor seconds (user and
+  // system) it took.
+  struct ProcessTimes {
+    double wall = 0, processor = 0;
+  };
+  ProcessTimes run_process(const std::string& main10, int threads) const;
 
  private:
   std::filesystem::path folder_;

@@ -1,6 +1,9 @@
 // How close the synthesis comes to the mathematics that can change a result, and what every
 // core adds. Measured side by side in one run, in rounds that take each measurement in turn,
 // and printed as ratios of medians:
+//   0. the real main10 program on the performance case, as a whole process from its start to its
+//      end (loading, reading, computing, writing the result files), its processor seconds on 1
+//      thread against the floor, and its wall seconds on every core against 1 thread;
 //   1. the performance case (bench/performance_case: 10000 samples, 5 V, 5 M and 10 simple
 //      lines, a disc table of 10000 entries), a whole main10 run in process on 1 thread, against
 //      its floor: the same run's exp and erf calls that can change an output (the calls the
@@ -126,8 +129,12 @@ int main(int argc, char** argv) {
 
   volatile double sink = 0.0;
   std::vector<double> one_thread, all_threads, case_floor, voigt_time, voigt_floor, rotgauss_time,
-      rotgauss_floor;
+      rotgauss_floor, process_one, process_one_wall, process_all_wall;
   for (int round = 0; round < rounds; ++round) {
+    const speed::PerformanceCase::ProcessTimes alone = performance_case.run_process(KEST_MAIN10, 1);
+    process_one.push_back(alone.processor);
+    process_one_wall.push_back(alone.wall);
+    process_all_wall.push_back(performance_case.run_process(KEST_MAIN10, cores).wall);
     omp_set_num_threads(1);
     one_thread.push_back(seconds_of([&] { performance_case.run(); }));
     case_floor.push_back(seconds_of([&] { sink = call_library(case_calls); }));
@@ -149,7 +156,15 @@ int main(int argc, char** argv) {
   std::printf("  rotation-Gauss profile, 10000     %.4f   floor %.4f\n", median(rotgauss_time),
               median(rotgauss_floor));
 
+  std::printf("  main10 process, 1 thread          %.4f processor, %.4f wall\n", median(process_one),
+              median(process_one_wall));
+  std::printf("  main10 process, %d threads         %.4f wall\n", cores, median(process_all_wall));
+
   std::printf("\nratios:\n");
+  std::printf("  0. main10 process (start, reading, writing), 1 thread / the floor  %.2f\n",
+              median(process_one) / median(case_floor));
+  std::printf("     main10 process, %d threads / 1 thread (wall)                    %.2f\n", cores,
+              median(process_all_wall) / median(process_one_wall));
   std::printf("  1. performance case, 1 thread / its floor          %.2f\n",
               median(one_thread) / median(case_floor));
   std::printf("  2. performance case, %d threads / 1 thread          %.2f\n", cores,

@@ -20,6 +20,8 @@ Shape shape_of(const Code& SHAPE) {
     case 'L': return Shape::lorentz;
     case 'V': return Shape::voigt;
     case 'M': return Shape::rotation_gauss;
+    case 'F': return Shape::exact_voigt;
+    case 'D': return Shape::limb_darkened;
     default: return Shape::none;
   }
 }
@@ -28,9 +30,11 @@ bool width_is_gaussian_sigma(Shape shape) {
   switch (shape) {
     case Shape::gauss:
     case Shape::lorentz:
-    case Shape::voigt: return true;
+    case Shape::voigt:
+    case Shape::exact_voigt: return true;
     case Shape::rotation:
     case Shape::rotation_gauss:
+    case Shape::limb_darkened:
     case Shape::none: return false;
   }
   return false;
@@ -39,7 +43,9 @@ bool width_is_gaussian_sigma(Shape shape) {
 bool has_half_width(Shape shape) {
   switch (shape) {
     case Shape::voigt:
-    case Shape::rotation_gauss: return true;
+    case Shape::rotation_gauss:
+    case Shape::exact_voigt:
+    case Shape::limb_darkened: return true;
     case Shape::rotation:
     case Shape::gauss:
     case Shape::lorentz:
@@ -49,6 +55,8 @@ bool has_half_width(Shape shape) {
 }
 
 bool reads_width2(Shape shape) { return has_half_width(shape); }
+
+bool reads_extra1(Shape shape) { return shape == Shape::limb_darkened; }
 
 bool changes_model(Kind kind) {
   switch (kind) {

@@ -26,6 +26,8 @@ enum class Shape : std::uint8_t {
   lorentz,         // L: WIDTH sigma
   voigt,           // V: WIDTH sigma, WIDTH2 damping ratio a; Simpson quadrature
   rotation_gauss,  // M: WIDTH v sin i (km/s), WIDTH2 sigma; uniformly bright disc
+  exact_voigt,     // F: as V (WIDTH sigma, WIDTH2 a), from the Faddeeva function, every sample
+  limb_darkened,   // D: as M (WIDTH v sin i, WIDTH2 sigma), limb-darkened disc, EXTRA1 epsilon
   none             // any other character: no profile
 };
 
@@ -33,15 +35,17 @@ Kind kind_of(const Code& KIND);
 Shape shape_of(const Code& SHAPE);
 
 // The shapes whose WIDTH is a Gaussian sigma, turned into 1/(2 sigma^2) when the record is
-// prepared: G, L and V.
+// prepared: G, L, V and F.
 bool width_is_gaussian_sigma(Shape shape);
 
-// The shapes whose profile is computed as a whole and that have a half width to solve (V, M):
-// a record of kind S still computes both.
+// The shapes whose profile is computed as a whole and that have a half width to solve (V, M, F,
+// D): a record of kind S still computes both.
 bool has_half_width(Shape shape);
 
-// The shapes that read WIDTH2 (V: the damping ratio; M: the Gaussian sigma).
+// The shapes that read WIDTH2 (V, F: the damping ratio; M, D: the Gaussian sigma) and EXTRA1
+// (D: the limb-darkening coefficient epsilon).
 bool reads_width2(Shape shape);
+bool reads_extra1(Shape shape);
 
 // The kinds that change the model: every applied kind but S.
 bool changes_model(Kind kind);

@@ -1,6 +1,8 @@
 #include "engine/component_profile.hpp"
 
 #include "engine/line_shape.hpp"
+#include "engine/profiles/exact_voigt.hpp"
+#include "engine/profiles/limb_darkened_rotation.hpp"
 
 namespace kest {
 
@@ -19,6 +21,14 @@ ComponentProfile component_profile(const Component& c, std::span<const REAL> X, 
       profile.PV.resize(X.size());
       profile.quadrature = ROTGAUSS_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
       if (profile.quadrature != Quadrature::ok) profile.PV.clear();
+      break;
+    case Shape::exact_voigt:
+      profile.PV.resize(X.size());
+      EXACT_VOIGT_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
+      break;
+    case Shape::limb_darkened:
+      profile.PV.resize(X.size());
+      LIMB_DARKENED_PROFILE(r.WIDTH, r.WIDTH2, r.EXTRA1, X, XC, profile.PV, threads);
       break;
     case Shape::rotation:
     case Shape::gauss:

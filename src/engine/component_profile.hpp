@@ -15,7 +15,8 @@ struct ComponentProfile {
 };
 
 // The profile of an applied component at the wavelengths X: V from the Voigt profile, M from
-// the rotation-Gauss profile, R, G and L from LINE_SHAPE, at the line centre SHIFT + WAVE0.
+// the rotation-Gauss profile, F from the exact Voigt profile, D from the limb-darkened rotation
+// profile, R, G and L from LINE_SHAPE, at the line centre SHIFT + WAVE0.
 ComponentProfile component_profile(const Component& c, std::span<const REAL> X, SampleThreads threads = {});
 
 // True when the run computes the component's profile: it changes the model, or its shape has a

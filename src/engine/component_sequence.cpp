@@ -4,8 +4,9 @@ namespace kest {
 
 namespace {
 
-Refusal refusal_of(Kind kind, Shape shape) {
+Refusal refusal_of(Kind kind, Shape shape, const ComponentRecord& r) {
   if (changes_model(kind) && shape == Shape::none) return Refusal::unknown_shape;
+  if (reads_extra1(shape) && !(r.EXTRA1 >= 0.0f && r.EXTRA1 <= 1.0f)) return Refusal::epsilon_outside;
   return Refusal::none;
 }
 
@@ -30,7 +31,7 @@ ComponentSequence::Step ComponentSequence::next() {
   Component& c = step.component;
   c.NLINE = NLINE_;
   c.kind = kind;
-  c.refusal = refusal_of(kind, shape_of(record_.SHAPE));
+  c.refusal = refusal_of(kind, shape_of(record_.SHAPE), record_);
   if (c.refusal == Refusal::none) settle_component(record_, limits_);
   c.settled = record_;
   c.shape = shape_of(record_.SHAPE);

@@ -15,8 +15,9 @@
 namespace kest {
 
 // Why the run refuses to apply a record (it shows its LINE, writes its error report and stops):
-// a record that would change the model with a shape that has no profile.
-enum class Refusal : std::uint8_t { none, unknown_shape };
+// a record that would change the model with a shape that has no profile; a record of shape D
+// whose limb-darkening coefficient EXTRA1 lies outside 0 to 1 (or is no number).
+enum class Refusal : std::uint8_t { none, unknown_shape, epsilon_outside };
 
 // A record as the run applies it.
 struct Component {

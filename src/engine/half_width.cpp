@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/constants.hpp"
+#include "engine/profiles/exact_voigt.hpp"
+#include "engine/profiles/limb_darkened_rotation.hpp"
 
 namespace kest {
 
@@ -30,6 +32,15 @@ HalfWidthSolve solve_half_width(const Component& c, REAL PHALF, HalfWidthEvents&
       HW = voigt_start_half_width(PHALF, r.WIDTH);
       outcome = VOIGT_HALFWIDTH(PHALF, HW, r.WIDTH, r.WIDTH2, line_centre(r), events);
       break;
+    case Shape::exact_voigt:
+    case Shape::limb_darkened: {
+      const BracketedHalfWidth b = c.shape == Shape::exact_voigt
+                                       ? EXACT_VOIGT_HALFWIDTH(PHALF, r.WIDTH, r.WIDTH2)
+                                       : LIMB_DARKENED_HALFWIDTH(PHALF, r.WIDTH, r.WIDTH2, r.EXTRA1, line_centre(r));
+      events.bracketed(b.HW, b.bracket_width);
+      solve.half_width = SolvedHalfWidth{b.HW, b.evaluations, true};
+      return solve;
+    }
     case Shape::rotation:
     case Shape::gauss:
     case Shape::lorentz:

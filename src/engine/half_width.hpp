@@ -18,16 +18,18 @@ REAL half_depth_level_after(const Component& c, REAL PHALF);
 
 struct SolvedHalfWidth {
   REAL HW = 0;             // the half width; 0 after a failed solve
-  std::int32_t steps = 0;  // Newton steps taken
+  std::int32_t steps = 0;  // Newton steps taken; profile evaluations of a bracketing solve
   bool converged = true;
 };
 
 // Told, at the moment, of what the solvers show: each tested step of the Voigt solver
-// (VoigtStepSink), and a solver that gave up after newton_step_limit steps.
+// (VoigtStepSink), a solver that gave up after newton_step_limit steps, and the half width of
+// a bracketing solve (shapes F and D: the half width and the final bracket's width).
 class HalfWidthEvents : public VoigtStepSink {
  public:
   void step(REAL /*HW*/, REAL /*change*/) override {}
   virtual void not_converged(Shape /*shape*/, std::int32_t /*steps*/) {}
+  virtual void bracketed(REAL /*HW*/, REAL /*bracket_width*/) {}
 
  protected:
   ~HalfWidthEvents() = default;

@@ -19,6 +19,8 @@ REAL LINE_SHAPE(Shape SHAPE, REAL WIDTH, REAL /*WIDTH2*/, REAL XC, REAL XI) {
     case Shape::gauss: return to_real(exp_or_zero(-(to_double(WIDTH) * D * D)));
     case Shape::voigt:
     case Shape::rotation_gauss:
+    case Shape::exact_voigt:
+    case Shape::limb_darkened:
     case Shape::none: break;
   }
   return 0.0f;

@@ -29,9 +29,11 @@ double width_scale(const Component& c) {
   switch (c.shape) {
     case Shape::gauss:
     case Shape::lorentz:
-    case Shape::voigt: return W > 0 ? 1.0 / std::sqrt(2.0 * W) : 0.0;
+    case Shape::voigt:
+    case Shape::exact_voigt: return W > 0 ? 1.0 / std::sqrt(2.0 * W) : 0.0;
     case Shape::rotation: return std::fabs(W);
-    case Shape::rotation_gauss: {
+    case Shape::rotation_gauss:
+    case Shape::limb_darkened: {
       const double rotation = W * to_double(line_centre(r)) * to_double(inverse_light_speed_real);
       return std::hypot(rotation, to_double(r.WIDTH2));
     }

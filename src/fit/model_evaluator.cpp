@@ -86,11 +86,13 @@ SharedValues cached_continuum(const ContinuumCoefficients& c, std::span<const RE
 }  // namespace
 
 ProfileKey ProfileKey::of(const Component& c) {
-  return {c.shape, c.settled.WIDTH, c.settled.WIDTH2, line_centre(c.settled)};
+  return {c.shape, c.settled.WIDTH, c.settled.WIDTH2, line_centre(c.settled),
+          reads_extra1(c.shape) ? c.settled.EXTRA1 : 0.0f};
 }
 
 bool ProfileKey::operator==(const ProfileKey& o) const {
-  return shape == o.shape && same_bits(WIDTH, o.WIDTH) && same_bits(WIDTH2, o.WIDTH2) && same_bits(XC, o.XC);
+  return shape == o.shape && same_bits(WIDTH, o.WIDTH) && same_bits(WIDTH2, o.WIDTH2) && same_bits(XC, o.XC) &&
+         same_bits(EXTRA1, o.EXTRA1);
 }
 
 std::string ModelFault::text() const {

@@ -33,6 +33,7 @@ using SharedValues = std::shared_ptr<const std::vector<REAL>>;
 struct ProfileKey {
   Shape shape = Shape::none;
   REAL WIDTH = 0, WIDTH2 = 0, XC = 0;
+  REAL EXTRA1 = 0;  // the shapes that read it (D's epsilon); 0 for the others
 
   static ProfileKey of(const Component& c);
   // Bit for bit: two keys are equal only when every value is the same REAL.

@@ -11,13 +11,15 @@ namespace kest::fit {
 
 namespace {
 
-constexpr std::array<std::pair<ComponentField, const char*>, 6> fittable_fields{{
+// EPSILON is the field EXTRA1, the limb-darkening coefficient of the shape D.
+constexpr std::array<std::pair<ComponentField, const char*>, 7> fittable_fields{{
     {ComponentField::TAU, "TAU"},
     {ComponentField::WIDTH, "WIDTH"},
     {ComponentField::WIDTH2, "WIDTH2"},
     {ComponentField::AMPL, "AMPL"},
     {ComponentField::AMPL0, "AMPL0"},
     {ComponentField::SHIFT, "SHIFT"},
+    {ComponentField::EXTRA1, "EPSILON"},
 }};
 
 constexpr std::array<std::pair<FitTarget, const char*>, 6> global_names{{
@@ -81,7 +83,7 @@ ParameterName parse_parameter_name(std::string_view text, std::string_view optio
     if (field == name) return ParameterName{FitTarget::component, NLINE, f};
   }
   bad(option, value,
-      "unknown field '" + std::string(field) + "' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)");
+      "unknown field '" + std::string(field) + "' (TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT or EPSILON)");
 }
 
 FreeArgument parse_free(std::string_view value) {

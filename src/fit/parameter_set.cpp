@@ -12,6 +12,9 @@ namespace kest::fit {
 
 namespace {
 
+// The limb-darkening coefficient of the shape D lies from 0 to 1: its default bounds.
+constexpr Bounds epsilon_bounds{0.0, 1.0};
+
 // The REAL values nearest inside the bounds: a value between them, rounded to REAL, stays
 // between them.
 // Bounds beyond the REAL range bound nothing.
@@ -80,7 +83,11 @@ class Checker {
       p.argument = wanted.argument;
       p.span = check_parameter(wanted.name, wanted.argument);
       p.start = value_in_inputs(in_, wanted.name);
-      if (wanted.bounds) p.bounds = *wanted.bounds;
+      if (wanted.bounds) {
+        p.bounds = *wanted.bounds;
+      } else if (p.name.target == FitTarget::component && p.name.field == ComponentField::EXTRA1) {
+        p.bounds = epsilon_bounds;  // main10 refuses a limb-darkening coefficient beyond them
+      }
       if (!(p.bounds.lo <= p.start && p.start <= p.bounds.hi)) {
         fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
       }
@@ -201,6 +208,9 @@ class Checker {
     const bool absorption = c->kind == Kind::absorption;
     if (absorption && (name.field == ComponentField::AMPL || name.field == ComponentField::AMPL0)) {
       fail(argument, what + " has no effect on an absorption (kind A)");
+    }
+    if (name.field == ComponentField::EXTRA1 && !reads_extra1(c->shape)) {
+      fail(argument, what + " has no effect on shape " + code_text(r.SHAPE) + " (only the shape D reads it)");
     }
     if (name.field == ComponentField::WIDTH2 && !reads_width2(c->shape)) {
       const bool switched =

@@ -33,6 +33,12 @@ void report_unknown_shape(RecordContext& context, const Code& SHAPE, std::int32_
                [&](int unit) { WRITE_LIST(context, unit, {"UNKNOWN SHAPE CODE ", SHAPE, " IN LINE ", NLINE}); });
 }
 
+void report_epsilon_outside(RecordContext& context, REAL EXTRA1, std::int32_t NLINE) {
+  write_report(context, [&](int unit) {
+    WRITE_LIST(context, unit, {"LIMB DARKENING ", EXTRA1, " OUTSIDE 0 TO 1 IN LINE ", NLINE});
+  });
+}
+
 std::int32_t pixel_or_stop(RecordContext& context, const PixelConversion& conversion,
                            std::string_view calibration_error) {
   switch (conversion.status) {

@@ -29,6 +29,9 @@ void report_no_convergence(RecordContext& context, Shape shape, std::int32_t ste
 // A component whose shape code has no profile: "UNKNOWN SHAPE CODE ", the code, " IN LINE ",
 // the record's count.
 void report_unknown_shape(RecordContext& context, const Code& SHAPE, std::int32_t NLINE);
+// A record of shape D whose limb-darkening coefficient lies outside 0 to 1: "LIMB DARKENING ",
+// the value, " OUTSIDE 0 TO 1 IN LINE ", the record's count.
+void report_epsilon_outside(RecordContext& context, REAL EXTRA1, std::int32_t NLINE);
 
 // The pixel of a conversion, for a run that goes on only with a valid pixel: a calibration
 // error writes its report (text) and stops the run; a pixel beyond the INTEGER range is an

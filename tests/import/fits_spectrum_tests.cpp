@@ -65,7 +65,7 @@ TEST(FitsSpectrum, RealFilesAgainstTheirHeaders) {
   };
   for (const RealFileCase& c : cases) {
     SCOPED_TRACE(c.file);
-    const Spectrum s = read_fits_spectrum(fits_file(c.file), c.rows);
+    const ImportedSpectrum s = read_fits_spectrum(fits_file(c.file), c.rows);
     ASSERT_EQ(s.wavelengths.size(), c.count);
     ASSERT_EQ(s.fluxes.size(), c.count);
     EXPECT_NEAR(s.wavelengths.front(), c.first, 1e-9);
@@ -80,13 +80,13 @@ TEST(FitsSpectrum, RealFilesAgainstTheirHeaders) {
 
 TEST(FitsSpectrum, SdssErrorRowGivesTheUncertainties) {
   // Row 3 decoded by hand: 0 at pixels 1 and 3815 (bad pixels), 1.3058659 at pixel 2000.
-  const Spectrum s = read_fits_spectrum(fits_file("sdssAstar.fits"), {});
+  const ImportedSpectrum s = read_fits_spectrum(fits_file("sdssAstar.fits"), {});
   ASSERT_EQ(s.uncertainties.size(), 3815u);
   EXPECT_EQ(s.uncertainties[0], 0.0);
   EXPECT_EQ(static_cast<float>(s.uncertainties[1999]), 1.3058658838272095f);
   EXPECT_EQ(s.uncertainties[3814], 0.0);
   // Another row chosen as uncertainties: the mask row 4.
-  const Spectrum masked = read_fits_spectrum(fits_file("sdssAstar.fits"), {1, 4});
+  const ImportedSpectrum masked = read_fits_spectrum(fits_file("sdssAstar.fits"), {1, 4});
   EXPECT_EQ(masked.origin, "row 1 of 4 (ARRAY1 = 'SPECTRUM'), uncertainties from row 4 (ARRAY4 = 'MASK')");
 }
 
@@ -103,7 +103,7 @@ TEST(FitsSpectrum, WholeFilesMatchTheTextSpectraWrittenFromThem) {
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(pair.fits);
-    const Spectrum s = read_fits_spectrum(fits_file(pair.fits), {});
+    const ImportedSpectrum s = read_fits_spectrum(fits_file(pair.fits), {});
     std::ifstream in(std::string(KEST_TEST_DATA) + "/spectra/" + pair.text);
     std::string line;
     std::size_t i = 0;
@@ -222,7 +222,7 @@ TEST(FitsSpectrum, KeywordTextsOutsidePrintableAsciiAreShownAsEscapes) {
   folder.write("notes.fits", raw_fits(notes));
   EXPECT_EQ(refusal(folder.file("unit.fits")),
             "CUNIT1 = 'n\\x1b[2Jm' is not a wavelength unit this reader knows (Angstrom, nm, um, m)");
-  const Spectrum s = read_fits_spectrum(folder.file("notes.fits"), {});
+  const ImportedSpectrum s = read_fits_spectrum(folder.file("notes.fits"), {});
   EXPECT_EQ(s.disagreements, (std::vector<std::string>{"WAT1_001 says wtype=\\x97log"}));
   EXPECT_EQ(s.origin, "row 1 of 2 (ARRAY1 = 'FLUX\\x07')");
 }
@@ -236,7 +236,7 @@ TEST(FitsSpectrum, UndefinedPixelsAndVacuumKeywords) {
              {{"CRVAL1", "6500.0"}, {"CDELT1", "0.5"}, {"AIRORVAC", "'vac'"}});
   write_fits(folder.file("air.fits"), {4}, {1, 2, 3, 4},
              {{"CRVAL1", "6500.0"}, {"CDELT1", "0.5"}, {"VACUUM", "F"}});
-  const Spectrum vacuum = read_fits_spectrum(folder.file("vacuum.fits"), {});
+  const ImportedSpectrum vacuum = read_fits_spectrum(folder.file("vacuum.fits"), {});
   EXPECT_TRUE(vacuum.vacuum);
   EXPECT_TRUE(std::isnan(vacuum.fluxes[1]));
   EXPECT_EQ(vacuum.wavelengths, (std::vector<double>{6500.0, 6500.5, 6501.0, 6501.5}));

@@ -14,8 +14,8 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-Spectrum evenly_spaced(std::size_t count, double start, double step) {
-  Spectrum s;
+ImportedSpectrum evenly_spaced(std::size_t count, double start, double step) {
+  ImportedSpectrum s;
   for (std::size_t i = 0; i < count; ++i) {
     s.wavelengths.push_back(start + step * static_cast<double>(i));
     s.fluxes.push_back(1.0);
@@ -23,7 +23,7 @@ Spectrum evenly_spaced(std::size_t count, double start, double step) {
   return s;
 }
 
-std::string refusal(const Spectrum& s, const SelectionRequest& request) {
+std::string refusal(const ImportedSpectrum& s, const SelectionRequest& request) {
   try {
     select_samples(s, request);
   } catch (const CommandError& e) {
@@ -33,7 +33,7 @@ std::string refusal(const Spectrum& s, const SelectionRequest& request) {
 }
 
 TEST(SampleSelection, LeavesOutAndCountsWhatMain10CannotUse) {
-  Spectrum s;
+  ImportedSpectrum s;
   s.wavelengths = {6500, 6501, 6502, 6503, 6504, 6505, NaN, 6507};
   s.fluxes = {1.0, NaN, 2.0, 1e39, 3.0, 4.0, 5.0, -HUGE_VAL};
   s.uncertainties = {0.1, 0.1, 0.0, 0.1, -1.0, 0.25, 0.1, 0.1};
@@ -50,7 +50,7 @@ TEST(SampleSelection, LeavesOutAndCountsWhatMain10CannotUse) {
 }
 
 TEST(SampleSelection, WindowKeepsBothEndsAndCountsTheRestApart) {
-  Spectrum s = evenly_spaced(10, 6500.0, 1.0);
+  ImportedSpectrum s = evenly_spaced(10, 6500.0, 1.0);
   s.fluxes[0] = NaN;  // outside the window: not counted as left out
   const Selection sel = select_samples(s, {Window{6502.0, 6505.0}, false});
   EXPECT_EQ(sel.samples.wavelengths, (std::vector<double>{6502, 6503, 6504, 6505}));
@@ -59,7 +59,7 @@ TEST(SampleSelection, WindowKeepsBothEndsAndCountsTheRestApart) {
 }
 
 TEST(SampleSelection, ConvertsVacuumToAirBeforeTheWindow) {
-  Spectrum s;
+  ImportedSpectrum s;
   s.wavelengths = {1999.0, 5008.240, 6564.614};
   s.fluxes = {1.0, 2.0, 3.0};
   s.vacuum = true;
@@ -82,7 +82,7 @@ TEST(SampleSelection, ConvertsVacuumToAirBeforeTheWindow) {
 }
 
 TEST(SampleSelection, RefusesCountsMain10CannotTake) {
-  Spectrum one_usable = evenly_spaced(3, 6500.0, 1.0);
+  ImportedSpectrum one_usable = evenly_spaced(3, 6500.0, 1.0);
   one_usable.fluxes[1] = NaN;
   one_usable.fluxes[2] = NaN;
   EXPECT_EQ(refusal(one_usable, {}), "fewer than two usable samples (1 of 3)");

@@ -32,7 +32,7 @@ TEST(TextSpectrum, ReadsTables) {
   };
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Spectrum s = read_text_spectrum(c.bytes, c.columns);
+    const ImportedSpectrum s = read_text_spectrum(c.bytes, c.columns);
     EXPECT_EQ(s.wavelengths, c.wavelengths);
     EXPECT_EQ(s.fluxes, c.fluxes);
     EXPECT_EQ(s.uncertainties, c.uncertainties);
@@ -42,7 +42,7 @@ TEST(TextSpectrum, ReadsTables) {
 }
 
 TEST(TextSpectrum, KeepsNonFiniteValuesForTheSelectionToCount) {
-  const Spectrum s = read_text_spectrum("6500 nan\n6501 inf\n6502 -Infinity\n", {});
+  const ImportedSpectrum s = read_text_spectrum("6500 nan\n6501 inf\n6502 -Infinity\n", {});
   ASSERT_EQ(s.fluxes.size(), 3u);
   EXPECT_TRUE(std::isnan(s.fluxes[0]));
   EXPECT_EQ(s.fluxes[1], HUGE_VAL);

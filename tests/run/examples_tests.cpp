@@ -93,6 +93,14 @@ TEST_P(Examples, RunToTheEndWithTheirConsoleAndResultFiles) {
   EXPECT_LT(root_mean_square(residuals), c.residual_rms_below);
 }
 
+// The consoles and the hashes below are bytes that main10 itself produced when each example was
+// added: they pin its output against any change, and prove nothing about its correctness on their
+// own. What was checked independently: the profiles against the Voigt function's published
+// tables (Young 1965, Matpack) and libcerf, and the rotation-Gauss profile against its closed-form
+// limits (tests/unit/profiles_*); the half widths against independently solved values; the
+// continuum, the scales and the record layout against their formulas (tests/unit); each
+// example's residual RMS and noise against what its README states (below); and the synthetic
+// examples against the generator that made them.
 INSTANTIATE_TEST_SUITE_P(
     ShippedExamples, Examples,
     ::testing::Values(ExampleCase{"HalphaOfAnAStar",
@@ -285,6 +293,14 @@ TEST_P(SyntheticObservations, DifferFromTheirModelByTheStatedNoise) {
   EXPECT_NEAR(mean(residuals), 0.0, 4 * c.noise_sigma / std::sqrt(n));
 }
 
+// The consoles and the hashes below are bytes that main10 itself produced when each example was
+// added: they pin its output against any change, and prove nothing about its correctness on their
+// own. What was checked independently: the profiles against the Voigt function's published
+// tables (Young 1965, Matpack) and libcerf, and the rotation-Gauss profile against its closed-form
+// limits (tests/unit/profiles_*); the half widths against independently solved values; the
+// continuum, the scales and the record layout against their formulas (tests/unit); each
+// example's residual RMS and noise against what its README states (below); and the synthetic
+// examples against the generator that made them.
 INSTANTIATE_TEST_SUITE_P(
     FromTheirReadmes, SyntheticObservations,
     ::testing::Values(GeneratorCase{"SyntheticBeStar",

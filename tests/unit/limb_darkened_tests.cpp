@@ -284,17 +284,14 @@ TEST(LimbDarkened, BothWidthsZeroDivideByZeroAndLeaveASpike) {
   EXPECT_EQ(spike.HW, 0.0f);
 }
 
+// A level of 0 (a record of kind S before any absorption or emission) is a division by zero, as
+// the start formulas of the V and M solvers make it: main10 ends the run there; nothing is solved.
 TEST(LimbDarkened, LevelZeroDividesByZero) {
-  struct Case {
-    float SIGMA;
-    float HW;  // the profile reaches 0 only at infinity, or at L for the bare kernel
-  };
-  const float L = static_cast<float>(4481.0 * (150.0 * static_cast<double>(3.3333333e-06f)));
-  for (const Case c : {Case{0.05f, std::numeric_limits<float>::infinity()}, Case{0.0f, L}}) {
+  for (const float SIGMA : {0.05f, 0.0f}) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    const BracketedHalfWidth result = LIMB_DARKENED_HALFWIDTH(0.0f, 150.0f, c.SIGMA, 0.6f, 4481.0f);
-    EXPECT_EQ(std::fetestexcept(TRAPPED), FE_DIVBYZERO) << "sigma " << c.SIGMA;
-    EXPECT_EQ(result.HW, c.HW) << "sigma " << c.SIGMA;
+    const BracketedHalfWidth result = LIMB_DARKENED_HALFWIDTH(0.0f, 150.0f, SIGMA, 0.6f, 4481.0f);
+    EXPECT_EQ(std::fetestexcept(TRAPPED), FE_DIVBYZERO) << "sigma " << SIGMA;
+    EXPECT_EQ(result.evaluations, 0) << "sigma " << SIGMA;
   }
 }
 

@@ -77,7 +77,8 @@ chi^2.
 
 Parameters:
   N.FIELD            field FIELD of the component record counted N (as main10's LINE shows it;
-                     records of kind I count too): TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT
+                     records of kind I count too): TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT, or
+                     EPSILON (the limb darkening of shape D, in EXTRA1; bounds 0:1 unless given)
   C0, C1, C2, C3     the continuum coefficients
   DISC_SHIFT, DISC_SCALE   the disc line (disc modes 1 and 2)
 
@@ -94,8 +95,8 @@ Options:
   -h, --help                show this text
 
 Writes, when the fit ends: fsm-fit.txt (fsm.txt with the fitted values), fit-report.txt and
-fit-report.json; and, when main10-plot is installed beside main10-fit, the figure of the fitted
-model in the folder fit-figure. Shows one line per iteration on standard error.
+fit-report.json, and the figure of the fitted model in the folder fit-figure (main10 run on the
+fitted values there, and its figure). Shows one line per iteration on standard error.
 
 Exit status: 0 after a fit, 2 for bad usage or input (nothing written), 1 for a failure while
 working.

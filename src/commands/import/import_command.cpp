@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr const char* program = "main10-import";
 
 // The source of the samples, the convention and the keywords that disagreed.
-std::string source_line(const ImportOptions& options, const spectra::Spectrum& spectrum) {
+std::string source_line(const ImportOptions& options, const spectra::ImportedSpectrum& spectrum) {
   std::string line = options.spectrum + ": ";
   if (spectrum.convention == spectra::WavelengthConvention::text_column) {
     const spectra::TextColumns columns = options.columns.value_or(spectra::TextColumns{});
@@ -41,7 +41,7 @@ std::string source_line(const ImportOptions& options, const spectra::Spectrum& s
   return line;
 }
 
-std::string air_phrase(const ImportOptions& options, const spectra::Spectrum& spectrum,
+std::string air_phrase(const ImportOptions& options, const spectra::ImportedSpectrum& spectrum,
                        const spectra::Selection& selection) {
   if (selection.converted_to_air) return "vacuum wavelengths converted to air (Morton 2000)";
   if (spectrum.vacuum) return "vacuum wavelengths kept as they are (--air converts them to air)";
@@ -49,7 +49,7 @@ std::string air_phrase(const ImportOptions& options, const spectra::Spectrum& sp
   return "no vacuum-to-air conversion";
 }
 
-std::string counts_line(const ImportOptions& options, const spectra::Spectrum& spectrum,
+std::string counts_line(const ImportOptions& options, const spectra::ImportedSpectrum& spectrum,
                         const spectra::Selection& selection, const fs::path& spectrum_file) {
   const spectra::SelectionCounts& c = selection.counts;
   std::string line = std::string("wrote ") + std::to_string(selection.samples.wavelengths.size()) +
@@ -80,7 +80,7 @@ std::string counts_line(const ImportOptions& options, const spectra::Spectrum& s
 
 int import(const ImportOptions& options) {
   const fs::path folder(options.folder);
-  spectra::Spectrum spectrum;
+  spectra::ImportedSpectrum spectrum;
   spectra::Selection selection;
   try {
     const bool fits = spectra::spectrum_format(options.spectrum) == spectra::SpectrumFormat::fits;

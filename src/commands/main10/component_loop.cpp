@@ -12,12 +12,17 @@ namespace kest {
 namespace {
 
 // What the run shows while a component is applied: each step of the Voigt half-width solver on
-// the console (the half width, two blanks, the change), and a solver's report when it gives up.
+// the console (the half width, two blanks, the change), a solver's report when it gives up, and
+// the half width of the shapes F and D in one record (the half width, two blanks, the width of
+// the solver's final bracket).
 class ShownEvents final : public HalfWidthEvents {
  public:
   explicit ShownEvents(RecordContext& context) : context_(context) {}
   void step(REAL HW, REAL change) override { WRITE_LIST(context_, console_unit, {HW, "  ", change}); }
   void not_converged(Shape shape, std::int32_t steps) override { report_no_convergence(context_, shape, steps); }
+  void bracketed(REAL HW, REAL bracket_width) override {
+    WRITE_LIST(context_, console_unit, {HW, "  ", bracket_width});
+  }
 
  private:
   RecordContext& context_;
@@ -29,6 +34,7 @@ void report_stop(RecordContext& context, const ComponentOutcome& outcome, const 
     case ComponentOutcome::Stop::refused:
       switch (c.refusal) {
         case Refusal::unknown_shape: report_unknown_shape(context, c.settled.SHAPE, c.NLINE); break;
+        case Refusal::epsilon_outside: report_epsilon_outside(context, c.settled.EXTRA1, c.NLINE); break;
         case Refusal::none: return;
       }
       error_stop(context);

@@ -35,6 +35,11 @@ struct LevelCrossing {
 template <class Ratio>
 LevelCrossing solve_level_crossing(Ratio&& ratio, double level, double first_guess) {
   LevelCrossing crossing;
+  // No distance to double from, or none to reach: nothing is solved.
+  if (!(first_guess > 0.0) || !(first_guess <= std::numeric_limits<double>::max()) || !(level > 0.0) ||
+      !(level < 1.0)) {
+    return crossing;
+  }
   const auto above_level = [&](double d) {
     ++crossing.evaluations;
     return ratio(d) - level;

@@ -47,6 +47,13 @@ class RotGaussQuadrature {
   // ROTGAUSS_INTEGRAL, over the nodes where the integrand is not exactly 0; nothing when a
   // kernel value comes out negative (B < 0: the first integral of a line meets it already).
   std::optional<double> integral(double ROT_U) const {
+    // With B >= 0 no kernel value is negative (erf does not decrease, and at the two limits,
+    // where cos t < 0, both factors change sign): no test at every node.
+    if (B_ >= 0.0) {
+      return simpson_rule(
+          nodes_, [&](std::int32_t i) { return ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U); },
+          live_nodes(ROT_U));
+    }
     bool negative = false;
     const double value = simpson_rule(
         nodes_,

@@ -33,20 +33,37 @@ struct LiveNodes {
 };
 
 // S = f(T2) + f(T1) (upper end first), then the interior nodes in order with weights
-// 4, 2, 4, ..., 2, 4; the result is S*h*one_third. f(i) is the integrand at node i.
+// 4, 2, 4, ..., 2, 4; the result is S*h*one_third. end(i) is the integrand at the end nodes 0
+// and M, f(i) at the interior nodes (an integrand with work of its own at the ends, such as a
+// test for the limits, leaves it out of the interior nodes' loop).
 //
 // With live nodes given, the interior terms outside them, each +0, are left out: adding +0 to a
 // sum changes it only from -0 to +0, so one +0 is added at the end when any was left out. The
 // result is the same bit for bit.
+template <std::int32_t N, class EndIntegrand, class NodeIntegrand>
+double simpson_rule(const SimpsonNodes<N>& nodes, EndIntegrand&& end, NodeIntegrand&& f, LiveNodes live) {
+  constexpr std::int32_t M = SimpsonNodes<N>::intervals;
+  const double upper = end(M);  // the upper end first
+  double S = upper + end(0);
+  // The interior nodes in order, odd ones weighted 4 and even ones 2: an even first node alone,
+  // then pairs (odd, even), then an odd last node alone. The same sums in the same order as one
+  // node at a time, without a test of the weight at every node.
+  std::int32_t i = live.first;
+  if (i <= live.last && i % 2 == 0) S = S + 2.0 * f(i++);
+  for (; i < live.last; i += 2) {
+    S = S + 4.0 * f(i);
+    S = S + 2.0 * f(i + 1);
+  }
+  if (i == live.last) S = S + 4.0 * f(i);
+  if (live.first > 1 || live.last < M - 1) S = S + 0.0;
+  return S * nodes.step * one_third;
+}
+
+// The rule with one integrand at every node.
 template <std::int32_t N, class NodeIntegrand>
 double simpson_rule(const SimpsonNodes<N>& nodes, NodeIntegrand&& f,
                     LiveNodes live = {1, SimpsonNodes<N>::intervals - 1}) {
-  constexpr std::int32_t M = SimpsonNodes<N>::intervals;
-  const double upper = f(M);  // the upper end first
-  double S = upper + f(0);
-  for (std::int32_t i = live.first; i <= live.last; ++i) S = S + (i % 2 == 1 ? 4.0 : 2.0) * f(i);
-  if (live.first > 1 || live.last < M - 1) S = S + 0.0;
-  return S * nodes.step * one_third;
+  return simpson_rule(nodes, f, f, live);
 }
 
 // The first index in [lo, hi] at which a predicate that is false, then true, over the range is

@@ -31,12 +31,19 @@ class VoigtQuadrature {
     const auto by_value_falling = [](const VoigtNode& x, const VoigtNode& y) { return x.a_tan_t > y.a_tan_t; };
     monotone_ = std::is_sorted(node_.begin() + 1, node_.end() - 1, by_value) ||
                 std::is_sorted(node_.begin() + 1, node_.end() - 1, by_value_falling);
+    interior_inside_limits_ =
+        std::none_of(node_.begin() + 1, node_.end() - 1, [](const VoigtNode& n) { return n.at_limit; });
   }
 
   // VOIGT_INTEGRAL: pi H(a, v) by the rule, over the nodes where the integrand is not exactly 0.
+  // Only the two end nodes lie at the limits, where the integrand is 0: the interior nodes need
+  // no test for them.
   double integral(double VOIGT_V) const {
+    const auto kernel = [&](std::int32_t i) { return VOIGT_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V); };
+    if (!interior_inside_limits_) return simpson_rule(nodes_, kernel, live_nodes(VOIGT_V));
     return simpson_rule(
-        nodes_, [&](std::int32_t i) { return VOIGT_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V); },
+        nodes_, kernel,
+        [&](std::int32_t i) { return exp_of_negative_square(node_[static_cast<std::size_t>(i)].a_tan_t + VOIGT_V); },
         live_nodes(VOIGT_V));
   }
 
@@ -80,6 +87,7 @@ class VoigtQuadrature {
   SimpsonNodes<N> nodes_;
   std::array<VoigtNode, M + 1> node_;
   bool monotone_ = false;
+  bool interior_inside_limits_ = false;
 };
 
 // Scale of the v axis: v = (sqrt(GW)/QCEN) * pi * (x - XC). The v-scale stretch by 1/H(a, 0)

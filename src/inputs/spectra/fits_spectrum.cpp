@@ -230,7 +230,7 @@ std::string text_or_empty(const FitsFile& fits, const char* name) {
 
 }  // namespace
 
-Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
+ImportedSpectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
   const FitsFile fits(path);
   const std::vector<long> axes = fits.axes();
   const long length = axes[0];
@@ -248,7 +248,7 @@ Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows) {
 
   const WavelengthAxis axis = choose_wavelength_axis(axis_keywords(fits));
 
-  Spectrum spectrum;
+  ImportedSpectrum spectrum;
   spectrum.convention = axis.convention;
   spectrum.convention_text = axis.description;
   spectrum.disagreements = axis.disagreements;

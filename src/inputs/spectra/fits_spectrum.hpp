@@ -5,7 +5,7 @@
 #include "errors/command_error.hpp"
 #include <string>
 
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 
 namespace kest::spectra {
 
@@ -18,6 +18,6 @@ struct FitsRows {
 };
 
 // Throws CommandError (message without the file name) when the file cannot be read as asked.
-Spectrum read_fits_spectrum(const std::string& path, const FitsRows& rows);
+ImportedSpectrum read_fits_spectrum(const std::string& path, const FitsRows& rows);
 
 }  // namespace kest::spectra

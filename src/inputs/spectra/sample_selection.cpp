@@ -80,7 +80,7 @@ std::string window_suggestion(const std::vector<double>& w) {
 
 }  // namespace
 
-Selection select_samples(const Spectrum& spectrum, const SelectionRequest& request) {
+Selection select_samples(const ImportedSpectrum& spectrum, const SelectionRequest& request) {
   Selection selection;
   SelectionCounts& counts = selection.counts;
   ImportedSamples& kept = selection.samples;

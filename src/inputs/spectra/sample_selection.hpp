@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 #include "run_files/capacity.hpp"
 
 namespace kest::spectra {
@@ -66,6 +66,6 @@ struct Selection {
 
 // Throws CommandError (message without the file name) when no sample lies in the window, when
 // fewer than two samples are left, or when more are left than main10 holds.
-Selection select_samples(const Spectrum& spectrum, const SelectionRequest& request);
+Selection select_samples(const ImportedSpectrum& spectrum, const SelectionRequest& request);
 
 }  // namespace kest::spectra

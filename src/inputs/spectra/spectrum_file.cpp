@@ -39,7 +39,7 @@ SpectrumFormat spectrum_format(const std::string& path) {
   return fits ? SpectrumFormat::fits : SpectrumFormat::text;
 }
 
-Spectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns) {
+ImportedSpectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns) {
   if (spectrum_format(path) == SpectrumFormat::fits) return read_fits_spectrum(path, rows);
   std::ifstream in = open_or_throw(path);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

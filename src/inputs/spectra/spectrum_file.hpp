@@ -4,7 +4,7 @@
 #include "errors/command_error.hpp"
 
 #include "inputs/spectra/fits_spectrum.hpp"
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 #include "inputs/spectra/text_spectrum.hpp"
 
 namespace kest::spectra {
@@ -18,6 +18,6 @@ SpectrumFormat spectrum_format(const std::string& path);
 
 // Reads `path` in its format with the rows (FITS) or columns (text) asked for. Throws
 // CommandError, with a message that does not name the file, when that cannot be done.
-Spectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns);
+ImportedSpectrum read_spectrum(const std::string& path, const FitsRows& rows, const TextColumns& columns);
 
 }  // namespace kest::spectra

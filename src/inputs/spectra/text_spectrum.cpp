@@ -68,11 +68,11 @@ std::optional<double> parse_number(std::string_view field) {
   return value;
 }
 
-Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns) {
+ImportedSpectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns) {
   if (bytes.find('\0') != std::string_view::npos) {
     throw input_error("neither a FITS file nor a text table (it holds binary bytes)");
   }
-  Spectrum spectrum;
+  ImportedSpectrum spectrum;
   spectrum.convention = WavelengthConvention::text_column;
   spectrum.convention_text = "text column " + std::to_string(columns.wavelength);
   const int last_column = std::max({columns.wavelength, columns.flux, columns.uncertainty.value_or(0)});

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 
 namespace kest::spectra {
 
@@ -19,7 +19,7 @@ struct TextColumns {
 
 // Reads the table in `bytes` (the whole file). Throws CommandError (message without the file
 // name) on binary bytes, a line without the asked columns, or a value that is not a number.
-Spectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns);
+ImportedSpectrum read_text_spectrum(std::string_view bytes, const TextColumns& columns);
 
 // The number in `field`: decimal with an optional sign, fraction and exponent (E, e, D or d),
 // or nan / inf. Empty when the field is not such a number.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 
 namespace kest::spectra {
 

@@ -13,7 +13,7 @@ std::string without_control_bytes(std::string text) {
   return text;
 }
 
-const char* wavelength_medium(const spectra::Spectrum& spectrum, const spectra::Selection& selection) {
+const char* wavelength_medium(const spectra::ImportedSpectrum& spectrum, const spectra::Selection& selection) {
   if (selection.converted_to_air) return "air";
   if (spectrum.vacuum) return "vacuum";
   if (spectrum.air) return "air";
@@ -22,7 +22,7 @@ const char* wavelength_medium(const spectra::Spectrum& spectrum, const spectra::
 
 }  // namespace
 
-SpectrumNotes imported_notes(const spectra::Spectrum& spectrum, const spectra::Selection& selection,
+SpectrumNotes imported_notes(const spectra::ImportedSpectrum& spectrum, const spectra::Selection& selection,
                              const std::string& spectrum_path) {
   const std::filesystem::path path(spectrum_path);
   SpectrumNotes notes;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "inputs/spectra/sample_selection.hpp"
-#include "inputs/spectra/spectrum.hpp"
+#include "inputs/spectra/imported_spectrum.hpp"
 #include "run_files/spectrum_notes.hpp"
 
 namespace kest::run_folder {
@@ -15,7 +15,7 @@ namespace kest::run_folder {
 // converted to air or said to be in air, "vacuum" for vacuum wavelengths kept, absent when
 // nobody says; SOURCE: the file's name without its folder. Bytes below 0x20 and 0x7F in the
 // file's name become '?'.
-SpectrumNotes imported_notes(const spectra::Spectrum& spectrum, const spectra::Selection& selection,
+SpectrumNotes imported_notes(const spectra::ImportedSpectrum& spectrum, const spectra::Selection& selection,
                              const std::string& spectrum_path);
 
 // "OBJECT from SOURCE (air wavelengths)", without the part in brackets when the wavelengths are

@@ -27,7 +27,10 @@ TEST(DeblendExample, TheReadmesFitSeparatesTheThreeLinesWithOneShift) {
   ASSERT_EQ(fitted.texts.size(), 4u);
   EXPECT_EQ(fitted.texts[0].values().SHIFT, fitted.texts[1].values().SHIFT);
   EXPECT_EQ(fitted.texts[2].values().SHIFT, fitted.texts[1].values().SHIFT);
-  // The values the README's table states.
+  // The values the README's table states: the fitted values of main10-fit itself, pinned against
+  // change. The fit's correctness is checked independently on synthetic spectra of known
+  // parameters (tests/fit/run, tests/fit/coverage); the [N II] ratio of 2.89 lies near the
+  // 2.9 to 3.1 of atomic data, a check of plausibility only.
   EXPECT_NEAR(fitted.texts[1].values().AMPL0, 1.0004, 0.0005);
   EXPECT_NEAR(fitted.texts[2].values().AMPL0 / fitted.texts[0].values().AMPL0, 2.89, 0.01);
   EXPECT_NEAR(fitted.texts[1].values().WIDTH, 2.60, 0.01);

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryBadInput, FitBadInput,
     ::testing::Values(
         BadInput{"UnknownField", {"--free", "1.DEPTH"},
-                 "--free 1.DEPTH: unknown field 'DEPTH' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)"},
+                 "--free 1.DEPTH: unknown field 'DEPTH' (TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT or EPSILON)"},
         BadInput{"RecordNotInList", {"--free", "4.TAU"},
                  "--free 4.TAU: there is no record 4 (fsm.txt holds 3 component records)"},
         BadInput{"RecordOfKindI", {"--free", "2.TAU"}, "--free 2.TAU: record 2 is of kind I: main10 skips it"},

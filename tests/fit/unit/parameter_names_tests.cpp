@@ -75,8 +75,8 @@ struct BadArguments {
 
 TEST(ParameterNames, EveryMalformedArgumentGivesItsLine) {
   const BadArguments cases[] = {
-      {{"--free", "1.FOO"}, "--free 1.FOO: unknown field 'FOO' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)"},
-      {{"--free", "1.tau"}, "--free 1.tau: unknown field 'tau' (TAU, WIDTH, WIDTH2, AMPL, AMPL0 or SHIFT)"},
+      {{"--free", "1.FOO"}, "--free 1.FOO: unknown field 'FOO' (TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT or EPSILON)"},
+      {{"--free", "1.tau"}, "--free 1.tau: unknown field 'tau' (TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT or EPSILON)"},
       {{"--free", "0.TAU"}, "--free 0.TAU: '0' is no record number (1, 2, ... as LINE shows it)"},
       {{"--free", "x.TAU"}, "--free x.TAU: 'x' is no record number (1, 2, ... as LINE shows it)"},
       {{"--free", "C4"}, "--free C4: 'C4' is no parameter: write N.FIELD, C0 to C3, DISC_SHIFT or DISC_SCALE"},

@@ -16,7 +16,7 @@ enum class WavelengthConvention {
   text_column,        // a column of a text table
 };
 
-struct Spectrum {
+struct ImportedSpectrum {
   std::vector<double> wavelengths;   // Å, as the source gives them (vacuum or air)
   std::vector<double> fluxes;        // source values; non-finite ones are kept here
   std::vector<double> uncertainties; // empty when the source has none, else one per sample
