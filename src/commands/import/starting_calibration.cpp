@@ -30,6 +30,7 @@ std::string fit_line(const ContinuumChoice& choice, const run_folder::ContinuumF
   if (choice.windows.empty()) {
     line += std::to_string(fit.samples_used) + " of " + std::to_string(sample_count) + " samples, lines clipped in " +
             std::to_string(fit.clipping_rounds) + (fit.clipping_rounds == 1 ? " round" : " rounds") +
+            (fit.clipping_rounds == run_folder::most_clipping_rounds ? ", the most, without settling" : "") +
             " (samples from -" + number_text("%g", run_folder::clip_below) + " to +" +
             number_text("%g", run_folder::clip_above) + " robust sigma about the fit kept)";
   } else {
