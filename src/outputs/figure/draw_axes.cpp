@@ -16,7 +16,7 @@ constexpr int most_flux_labels = 8;
 // Neighbouring wavelength numbers keep this many character heights between them; flux numbers
 // (upright, one above the other) take this many character heights each.
 constexpr double wavelength_number_gap = 2.0;
-constexpr double flux_number_pitch = 1.8;
+constexpr double flux_number_pitch = 1.5;
 // Displacements from the frame in character heights, as giza measures them: the numbers, and
 // the axis labels beyond them (the left label clear of the widest number by this gap).
 constexpr double bottom_number_displacement = 1.2;

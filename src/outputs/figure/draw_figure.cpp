@@ -20,10 +20,10 @@ namespace {
 // panel; the margins leave room for the tick numbers and axis labels.
 constexpr double panel_left = 0.12;
 constexpr double panel_right = 0.97;
-constexpr double spectrum_bottom = 0.40;
+constexpr double spectrum_bottom = 0.37;
 constexpr double spectrum_top = 0.845;
 constexpr double residual_bottom = 0.10;
-constexpr double residual_top = 0.355;
+constexpr double residual_top = 0.325;
 constexpr double title_baseline = 0.955;
 constexpr double subtitle_baseline = 0.915;
 constexpr double legend_baseline = 0.875;
@@ -32,6 +32,8 @@ constexpr double legend_baseline = 0.875;
 // part of their character height before they are cut.
 constexpr double widest_line = 0.96;
 constexpr double least_shrink = 0.75;
+// The legend, five entries side by side, may shrink further.
+constexpr double least_legend_shrink = 0.55;
 
 // Legend entries: a line sample of this length, a gap before its text and a gap after it.
 constexpr double legend_sample = 0.04;
@@ -41,8 +43,9 @@ constexpr double legend_entry_gap = 0.03;
 // The data of a panel keeps this fraction of the panel free below and above it; the component
 // marks take their own room above.
 constexpr double data_margin = 0.05;
-// The marks take at most this fraction of the spectrum panel's height.
-constexpr double most_mark_room = 0.5;
+// The marks take at most this fraction of the spectrum panel's height, so that the data keep
+// at least the rest.
+constexpr double most_mark_room = 0.55;
 
 // Observed samples are also drawn as dots, and their uncertainties as error bars, when fewer
 // than this; more samples show their uncertainties as a band. The model and continuum are
@@ -124,13 +127,22 @@ struct LegendEntry {
   Sample sample = Sample::line;
 };
 
+double legend_width(const std::vector<LegendEntry>& entries) {
+  double width = -legend_entry_gap;
+  for (const LegendEntry& e : entries) width += legend_sample + legend_text_gap + text_length(e.text) + legend_entry_gap;
+  return width;
+}
+
 void draw_legend(const std::vector<LegendEntry>& entries) {
   whole_surface();
-  giza_set_character_height(label_character_height);
-  double width = 0;
-  for (const LegendEntry& e : entries) {
-    width += legend_sample + legend_text_gap + text_length(e.text) + legend_entry_gap;
+  // On a narrow picture the texts are drawn smaller, down to a limit, to fit.
+  double height = label_character_height;
+  giza_set_character_height(height);
+  while (legend_width(entries) > widest_line && height > label_character_height * least_legend_shrink) {
+    height *= 0.95;
+    giza_set_character_height(height);
   }
+  const double width = legend_width(entries) + legend_entry_gap;
   double x = 0.5 - (width - legend_entry_gap) / 2;
   const double middle = legend_baseline + character_height() / 3;
   const double half = character_height() / 2;
@@ -166,8 +178,9 @@ void draw_spectrum_panel(const FigureData& data, const AxisTicks& wave_ticks) {
   giza_set_viewport(panel_left, panel_right, spectrum_bottom, spectrum_top);
   const Range& wave = data.wavelength_range;
   giza_set_window(wave.low, wave.high, 0, 1);
-  const MarkPlan marks = plan_marks(data);
-  const double mark_room = std::min(marks.room / viewport_device().height, most_mark_room);
+  const double panel_height = viewport_device().height;
+  const MarkPlan marks = plan_marks(data, most_mark_room * panel_height);
+  const double mark_room = marks.room / panel_height;
   const Range values = range_of({&data.observation, &data.model, &data.continuum});
   const Range flux = with_margins(values, data_margin, data_margin + mark_room);
   const Range numbered{flux.low, with_margins(values, data_margin, data_margin).high};
