@@ -30,9 +30,23 @@ double widest_number(const AxisTicks& ticks) {
   return widest;
 }
 
-double fraction_along(double value, double low, double high) { return (value - low) / (high - low); }
+// The current window's range across (the x axis) or up.
+Range window_range(bool across) {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  giza_get_window(&x1, &x2, &y1, &y2);
+  return across ? Range{x1, x2} : Range{y1, y2};
+}
 
-void current_window(double& x1, double& x2, double& y1, double& y2) { giza_get_window(&x1, &x2, &y1, &y2); }
+// The numbers of the ticks on one side of the frame ("B" below, "LV" left and upright), at a
+// displacement in character heights, justified as giza's annotations are.
+void number_ticks(const AxisTicks& ticks, const char* side, double displacement, double justification) {
+  giza_set_character_height(label_character_height);
+  const Range axis = window_range(side[0] == 'B');
+  for (double v : ticks.values) {
+    giza_annotate(side, displacement, (v - axis.low) / (axis.high - axis.low), justification,
+                  tick_text(v, ticks).c_str());
+  }
+}
 
 }  // namespace
 
@@ -50,9 +64,8 @@ AxisTicks wavelength_ticks(Range wavelengths) {
 
 AxisTicks flux_ticks(Range numbered) {
   giza_set_character_height(label_character_height);
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  current_window(x1, x2, y1, y2);
-  const double part = std::clamp((numbered.high - numbered.low) / (y2 - y1), 0.0, 1.0);
+  const Range window = window_range(false);
+  const double part = std::clamp((numbered.high - numbered.low) / (window.high - window.low), 0.0, 1.0);
   const double fit = part * viewport_device().height / (flux_number_pitch * character_height_device());
   return axis_ticks(numbered, std::clamp(int(fit), 2, most_flux_labels));
 }
@@ -62,22 +75,12 @@ void draw_frame(const AxisTicks& x, const AxisTicks& y) {
 }
 
 void number_bottom_axis(const AxisTicks& x, const std::string& quantity, const std::string& unit) {
-  giza_set_character_height(label_character_height);
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  current_window(x1, x2, y1, y2);
-  for (double v : x.values) {
-    giza_annotate("B", bottom_number_displacement, fraction_along(v, x1, x2), 0.5, tick_text(v, x).c_str());
-  }
+  number_ticks(x, "B", bottom_number_displacement, 0.5);
   giza_annotate("B", bottom_label_displacement, 0.5, 0.5, axis_label(quantity, x.power_of_ten, unit).c_str());
 }
 
 void number_left_axis(const AxisTicks& y, const std::string& quantity, const std::string& unit) {
-  giza_set_character_height(label_character_height);
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  current_window(x1, x2, y1, y2);
-  for (double v : y.values) {
-    giza_annotate("LV", left_number_displacement, fraction_along(v, y1, y2), 1.0, tick_text(v, y).c_str());
-  }
+  number_ticks(y, "LV", left_number_displacement, 1.0);
   const double clear = left_number_displacement + widest_number(y) / character_height_device() + left_label_gap;
   giza_annotate("L", clear, 0.5, 0.5, axis_label(quantity, y.power_of_ten, unit).c_str());
 }

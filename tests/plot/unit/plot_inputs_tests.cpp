@@ -23,6 +23,16 @@ void PrintTo(const ComponentMark& m, std::ostream* os) {
 
 namespace {
 
+// The message of the input error that reading the folder's inputs ends with.
+std::string refusal_of(RecordContext& context) {
+  try {
+    read_plot_inputs(context);
+  } catch (const CommandError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
 using testing::Inputs;
 using testing::CurrentFolder;
 using testing::RunFolder;
@@ -81,12 +91,7 @@ TEST(PlotInputs, EqualObservedReferenceValuesAreRefused) {
   inputs.write_to(folder);
   CurrentFolder in(folder);
   RecordContext context("");
-  try {
-    read_plot_inputs(context);
-    ADD_FAILURE() << "no error";
-  } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "qdqd.txt: the observed values QREF1 and QREF2 are equal (main10 cannot run)");
-  }
+  EXPECT_EQ(refusal_of(context), "qdqd.txt: the observed values QREF1 and QREF2 are equal (main10 cannot run)");
 }
 
 TEST(PlotInputs, TheCentreIsShiftPlusRestWavelength) {
@@ -113,13 +118,8 @@ TEST(PlotInputs, ACentreBeyondTheLargestRealIsRefused) {
     inputs.write_to(folder);
     CurrentFolder in(folder);
     RecordContext context("");
-    try {
-      read_plot_inputs(context);
-      ADD_FAILURE() << "no error";
-    } catch (const CommandError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "fsm.txt: LINE 2: the centre SHIFT + WAVE0 lies beyond the largest REAL (main10 cannot run)");
-    }
+    EXPECT_EQ(refusal_of(context),
+              "fsm.txt: LINE 2: the centre SHIFT + WAVE0 lies beyond the largest REAL (main10 cannot run)");
   }
 }
 
@@ -140,12 +140,7 @@ TEST(PlotInputs, DiscModeHeadersAreReadWithTheirTable) {
   EXPECT_TRUE(p.disc_line_read);
   // A disc-line.dat that main10 created empty is named so.
   folder.write("disc-line.dat", "");
-  try {
-    read_plot_inputs(context);
-    ADD_FAILURE() << "no error";
-  } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "disc-line.dat: the file is empty" + empty_input_hint);
-  }
+  EXPECT_EQ(refusal_of(context), "disc-line.dat: the file is empty" + empty_input_hint);
 }
 
 }  // namespace
