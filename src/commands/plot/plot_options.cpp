@@ -117,8 +117,8 @@ std::string plot_usage() {
          "Reads RDF.txt (observed scale) or RDF1.txt (model flux scale), continum.txt, fsm.txt,\n"
          "qdqd.txt and FDftn.txt; changes none of them.\n"
          "\n"
-         "Refuses to draw when main10's last run stopped (ERROR.TXT holds its reason) or when\n"
-         "an input file is newer than the results (run main10 again).\n"
+         "Refuses to draw when main10's last run stopped (ERROR.TXT holds its reason), or an\n"
+         "input file is empty or newer than the results (run main10 again).\n"
          "\n"
          "  --output FILE        the picture; its extension chooses the format: .png, .pdf or\n"
          "                       .svg (default figure.png)\n"
@@ -132,8 +132,9 @@ std::string plot_usage() {
          "  --force              draw results that are stale or of a stopped run, with a warning\n"
          "  --help               show this text\n"
          "\n"
-         "Exit status: 0 when the picture is written, 2 for a bad argument or input file,\n"
-         "1 when the picture cannot be written. No picture file is left after an error.\n";
+         "Exit status: 0 when the picture is written, 2 for a bad argument or input file or\n"
+         "results that are not those of the inputs, 1 when the picture cannot be written. No\n"
+         "picture file is left after an error.\n";
 }
 
 }  // namespace kest::plot
