@@ -63,19 +63,19 @@ std::vector<std::string> free_all() {
 }
 
 void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
-                       std::uint64_t seed, bool with_sigma) {
+                       std::uint64_t seed, bool with_sigma, const Grid& grid) {
   Inputs in;
   in.voigt = "1\r\n0.01 5.0\r\n";
   in.qdqd = "200.0\r\n100.0\r\n";
   in.fsm = truth;
-  in.spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
-  for (int i = 0; i < SAMPLES; ++i) in.spectrum += text(6540.0 + 0.15 * i) + " 100.0\r\n";
+  in.spectrum = std::to_string(grid.count) + " 0 0\r\n";
+  for (int i = 0; i < grid.count; ++i) in.spectrum += text(grid.first + grid.step * i) + " 100.0\r\n";
   in.write_to(folder);
   if (folder.run().exit_status != 0) throw std::runtime_error("main10 failed on the truth");
   const std::vector<std::vector<double>> rdf = columns_of(folder.read("RDF.txt").value_or(""));
   std::mt19937_64 random(seed);
   std::normal_distribution<double> normal(0.0, 1.0);
-  std::string spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
+  std::string spectrum = std::to_string(grid.count) + " 0 0\r\n";
   char line[96];
   for (const std::vector<double>& sample : rdf) {
     const double y = sample[1] + noise * normal(random);
