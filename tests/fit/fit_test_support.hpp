@@ -75,6 +75,23 @@ void write_observation(const RunFolder& folder, double noise, std::uint64_t seed
 
 }  // namespace synthetic
 
+// Fits of noise realisations in process: for each, Gaussian noise of sigma `noise` (observed
+// units), drawn from the seed, is added to the observation of `inputs`, which is fitted from the
+// values of `fsm`. Per free parameter, its fitted values and reported sigmas in order; a fit that
+// does not converge fails the test.
+struct Realisations {
+  std::map<std::string, std::vector<double>> fitted, sigma;
+};
+Realisations fit_realisations(RunInputs inputs, const std::string& fsm, const fit::FitRequest& request, int count,
+                              double noise, std::uint64_t seed);
+
+// The scatter of a parameter's fitted values over the realisations (the sample standard
+// deviation) and the mean of its reported sigmas.
+struct Spread {
+  double scatter = 0, mean_sigma = 0;
+};
+Spread spread_of(const Realisations& realisations, const std::string& name);
+
 // The columns of a result file of 4 REALs per sample (RDF0.txt, RDF.txt, RDF1.txt).
 std::vector<std::vector<double>> columns_of(const std::string& bytes);
 

@@ -5,10 +5,6 @@
 // one thread: the profiles of 121 samples are too short to gain from more.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
-
-#include "fit/run_fit.hpp"
 #include "fit_test_support.hpp"
 
 namespace kest::testing {
@@ -34,39 +30,15 @@ const std::string START = synthetic::fsm_with("0.55", "0.08", "A D x 46.0 0.23 0
 TEST(LimbDarkeningCoverage, ScatterOfVsiniSigmaAndCoefficientAgreesWithReportedSigma) {
   RunFolder folder;
   synthetic::write_observation(folder, TRUTH, START, 0.0, 0, false, AROUND_THE_LINE);
-  RunInputs inputs = read_fit_inputs(folder);
-  const std::string fsm = folder.read("fsm.txt").value_or("");
-  const std::vector<REAL> truth = inputs.spectrum.Y;
   const fit::FitRequest request =
       request_of({"--free", "1.TAU", "--free", "1.WIDTH", "--free", "1.WIDTH2", "--free", "1.SHIFT", "--free",
                   "1.EPSILON", "--free", "C0", "--threads", "1"});
-
-  std::map<std::string, std::vector<double>> fitted, sigma;
-  std::mt19937_64 random(4481);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  for (int k = 0; k < REALISATIONS; ++k) {
-    for (std::size_t i = 0; i < truth.size(); ++i) {
-      inputs.spectrum.Y[i] = static_cast<REAL>(static_cast<double>(truth[i]) + NOISE * normal(random));
-    }
-    const fit::FitResults results = fit::run_fit(inputs, fsm, request);
-    ASSERT_TRUE(results.report.converged) << results.report.stop_reason;
-    for (const fit::ParameterResult& p : results.report.free) {
-      fitted[p.name].push_back(p.fitted);
-      sigma[p.name].push_back(p.sigma);
-    }
-  }
+  const Realisations fits =
+      fit_realisations(read_fit_inputs(folder), folder.read("fsm.txt").value_or(""), request, REALISATIONS, NOISE, 4481);
   for (const char* name : {"1.WIDTH", "1.WIDTH2", "1.EPSILON"}) {
-    const std::vector<double>& values = fitted[name];
-    double mean = 0, mean_sigma = 0;
-    for (int k = 0; k < REALISATIONS; ++k) {
-      mean += values[k] / REALISATIONS;
-      mean_sigma += sigma[name][k] / REALISATIONS;
-    }
-    double variance = 0;
-    for (const double v : values) variance += (v - mean) * (v - mean) / (REALISATIONS - 1);
-    const double scatter = std::sqrt(variance);
-    EXPECT_NEAR(scatter / mean_sigma, 1.0, AGREEMENT) << name << ": scatter " << scatter << ", mean sigma "
-                                                      << mean_sigma;
+    const Spread s = spread_of(fits, name);
+    EXPECT_NEAR(s.scatter / s.mean_sigma, 1.0, AGREEMENT) << name << ": scatter " << s.scatter << ", mean sigma "
+                                                          << s.mean_sigma;
   }
 }
 
