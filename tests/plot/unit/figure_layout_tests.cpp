@@ -147,7 +147,9 @@ TEST(SpreadLabelsAtRandom, KeepOrderGapsAndBoundsAndStayWhereTheyFit) {
       overlapping = overlapping || centres[i] - centres[i - 1] < (widths[i] + widths[i - 1]) / 2 + gap;
     }
     const bool inside = centres[0] - widths[0] / 2 >= 0 && centres.back() + widths.back() / 2 <= 1000;
-    if (!overlapping && inside) EXPECT_EQ(*placed, centres) << trial;
+    if (!overlapping && inside) {
+      EXPECT_EQ(*placed, centres) << trial;
+    }
   }
 }
 
