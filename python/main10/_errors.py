@@ -89,9 +89,9 @@ class FloatingPointFault(Main10Error, ArithmeticError):
 class FitError(Main10Error):
     """A fit (or a likelihood) that cannot be made as asked.
 
-    ``kind`` is "usage" (a malformed parameter name, bound or window), "input" (a request the
-    run cannot satisfy, a starting model at which main10 would end its run) or "work" (the
-    solver failed); the message is main10-fit's line for it.
+    ``kind`` is "input" (a malformed or unknown parameter, bound or window, a request the run
+    cannot satisfy, a starting model at which main10 would end its run) or "work" (the solver
+    failed), as main10-fit's exit status tells them apart; the message is main10-fit's line.
     """
 
 

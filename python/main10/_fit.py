@@ -167,8 +167,8 @@ def fit(
             step_accepted).
 
     Raises:
-        FitError: the request cannot be fitted (kind "usage" or "input": the message is
-            main10-fit's), or the solver failed (kind "work").
+        FitError: the request cannot be fitted (kind "input": the message is main10-fit's),
+            or the solver failed (kind "work").
         InputError: a value of the run that no input file could carry.
     """
     report_json, fitted_fsm = _engine.fit(run._to_dict(), _strings(free, "free"), _strings(ties, "ties"),

@@ -3,6 +3,8 @@ their conversion from and to specutils and astropy."""
 
 from __future__ import annotations
 
+import re
+
 from typing import Any, Dict, Optional, Sequence, Tuple
 
 import numpy as np
@@ -152,15 +154,21 @@ _NOTE_KEYS = ("OBJECT", "BUNIT", "WAVELENGTHS", "SOURCE")
 
 
 def _astropy_unit(text: str) -> Any:
-    """The astropy unit a flux unit's text names (FITS conventions first); dimensionless for an
-    empty text or one astropy does not read."""
+    """The astropy unit a flux unit's text names (FITS conventions first; "Ang", as SDSS and IRAF
+    write the Ångström, read as Angstrom); dimensionless for an empty text or one astropy does
+    not read."""
+    import warnings
+
     import astropy.units as u
 
+    text = re.sub(r"\bAng(strom)?s?\b", "Angstrom", text)
     for fmt in ("fits", None):
         if not text:
             break
         try:
-            return u.Unit(text, format=fmt)
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", u.UnitsWarning)
+                return u.Unit(text, format=fmt)
         except ValueError:
             continue
     return u.dimensionless_unscaled
@@ -215,4 +223,3 @@ def import_spectrum(
         wavelengths = ""
     info = {k: v for k, v in d.items() if k not in ("wavelength", "flux", "sigma", "source")}
     return Spectrum(d["wavelength"], d["flux"], d["sigma"], Notes(wavelengths=wavelengths, source=d["source"]), info)
-

@@ -95,7 +95,8 @@ class Synthesis:
         s.components = [AppliedComponent(c) for c in d["components"]]
         s.reports = list(d["reports"])
         for report in s.reports:
-            warnings.warn(HalfWidthWarning(report.replace("\r\n", " ").strip()), stacklevel=3)
+            records = (record.strip() for record in report.split("\r\n"))
+            warnings.warn(HalfWidthWarning("; ".join(r for r in records if r)), stacklevel=3)
         return s
 
     @property

@@ -84,6 +84,8 @@ def text_line(value: Any, name: str, limit: Optional[int] = None) -> str:
 
 
 def _finite(value: Any, name: str) -> float:
+    if isinstance(value, (str, bytes)):
+        raise InputError(f"{name}: {value!r} is not a number", code="F6103")
     try:
         v = float(value)
     except (TypeError, ValueError):
