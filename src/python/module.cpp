@@ -74,12 +74,12 @@ std::vector<run_folder::FileToWrite> folder_files(const RunValues& run) {
 
 py::dict folder_texts(const py::dict& run_dict) {
   py::dict texts;
-  for (const auto& file : folder_files(run_values_of(run_dict))) texts[file.name.c_str()] = python_text(file.bytes);
+  for (const auto& file : folder_files(run_values_of(run_dict, WithTexts::yes))) texts[file.name.c_str()] = python_text(file.bytes);
   return texts;
 }
 
 void write_folder(const py::dict& run_dict, const std::string& path, bool replace) {
-  const std::vector<run_folder::FileToWrite> files = folder_files(run_values_of(run_dict));
+  const std::vector<run_folder::FileToWrite> files = folder_files(run_values_of(run_dict, WithTexts::yes));
   try {
     if (!replace) {
       const std::vector<std::string> existing = run_folder::existing_files(path, files);
@@ -100,7 +100,7 @@ py::array_t<T> array_of(const std::vector<T>& values) {
 }
 
 py::dict synthesize(const py::dict& run_dict, int threads) {
-  const RunValues run = run_values_of(run_dict);
+  const RunValues run = run_values_of(run_dict, WithTexts::no);
   RunSynthesis s;
   {
     const py::gil_scoped_release released;
@@ -164,7 +164,7 @@ void check_capacity(const RunValues& run) {
 py::tuple fit_run(const py::dict& run_dict, const std::vector<std::string>& free, const std::vector<std::string>& ties,
                   const std::vector<std::string>& windows, std::int32_t max_iterations, unsigned threads,
                   const py::object& progress) {
-  const RunValues run = run_values_of(run_dict);
+  const RunValues run = run_values_of(run_dict, WithTexts::yes);
   check_capacity(run);
   const fit::FitRequest request = fit_request(free, ties, windows, max_iterations, threads);
   // The progress callback runs with the GIL taken again; an exception it raises is raised once
@@ -203,7 +203,7 @@ class Likelihood {
  public:
   Likelihood(const py::dict& run_dict, const std::vector<std::string>& free, const std::vector<std::string>& ties,
              const std::vector<std::string>& windows, unsigned threads) {
-    RunValues run = run_values_of(run_dict);
+    RunValues run = run_values_of(run_dict, WithTexts::yes);
     check_capacity(run);
     const fit::FitRequest request = fit_request(free, ties, windows, fit::default_max_iterations, threads);
     try {

@@ -103,7 +103,7 @@ py::tuple record_of(const ComponentText& t) {
 
 }  // namespace
 
-RunValues run_values_of(const py::dict& run) {
+RunValues run_values_of(const py::dict& run, WithTexts texts) {
   RunValues values;
   RunInputs& in = values.inputs;
   const py::tuple limits = py::cast<py::tuple>(run["voigt_limits"]);
@@ -177,7 +177,7 @@ RunValues run_values_of(const py::dict& run) {
   s.notes.wavelengths = bytes_of(notes["wavelengths"]);
   s.notes.source = bytes_of(notes["source"]);
 
-  complete_run_values(values);
+  complete_run_values(values, texts);
   return values;
 }
 

@@ -21,7 +21,7 @@ namespace kest::python {
 // Throws ModuleError (InputError) for a value main10 cannot read or hold: a number that is not
 // finite or lies beyond the REAL (or INTEGER) range, a code that is not one printable character,
 // arrays of different lengths, a disc-line table outside 1 to capacity entries.
-RunValues run_values_of(const pybind11::dict& run);
+RunValues run_values_of(const pybind11::dict& run, WithTexts texts);
 pybind11::dict run_dict_of(const RunInputs& in, const std::vector<bool>& uncertainty_given);
 
 }  // namespace kest::python

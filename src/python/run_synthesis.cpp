@@ -30,13 +30,31 @@ RunStop error_stop_with(std::string report, std::string where, std::int32_t NLIN
 
 std::string record_where(std::int32_t NLINE) { return "record " + std::to_string(NLINE); }
 
-// A value that main10 computes while it writes a record, watched alone: under main10's traps the
-// first fault in the order of the run ends it.
+// A value main10 computes: watched alone when `each`, for the fault it raises (under main10's
+// traps the first fault in the order of the run ends it), else just computed.
 template <class Compute>
-FpFault watched(Compute&& compute) {
+FpFault computed(bool each, Compute&& compute) {
+  if (!each) {
+    compute();
+    return FpFault::none;
+  }
   const FaultWatch watch;
   compute();
   return watch.fault();
+}
+
+// A phase run once under one watch, phase(false); when it raised a fault somewhere, run again
+// with a watch over each value, phase(true), which stops at the first fault in main10's order.
+// (A watch clears the flags of the thread, which costs more than most values: one per value
+// only where a fault has to be placed.)
+template <class Phase>
+std::optional<RunStop> in_main10s_order(Phase&& phase) {
+  {
+    const FaultWatch all;
+    std::optional<RunStop> stop = phase(false);
+    if (all.fault() == FpFault::none) return stop;
+  }
+  return phase(true);
 }
 
 // A pixel of RDF2.txt as pixel_or_stop takes it: a calibration error stops the run with its
@@ -56,26 +74,21 @@ std::optional<RunStop> pixel_stop(const PixelConversion& p, FpFault fault, std::
 REAL difference(REAL a, REAL b) { return to_real(to_double(a) - to_double(b)); }
 
 // The columns of the result files, record by record in the order main10 writes them; a stop
-// where main10 would stop.
-std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& scales, RunSynthesis& run) {
-  const std::span<const REAL> Y = in.spectrum.Y;
-  const std::size_t n = run.MODEL.size();
-  const auto column = [&](std::vector<REAL>& c, const char* file, auto value) -> std::optional<RunStop> {
-    c.assign(n, 0.0f);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (const FpFault f = watched([&] { c[i] = value(i); }); f != FpFault::none) return fault_stop(f, file);
-    }
-    return std::nullopt;
-  };
-  const auto& M = run.MODEL;
-  if (auto stop = column(run.observed_minus_model, "RDF0.txt", [&](std::size_t i) { return difference(Y[i], M[i]); })) {
-    return stop;
+// where main10 would stop. each: a watch over each value.
+std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& scales, RunSynthesis& run, bool each) {
+  const std::span<const REAL> X = in.spectrum.X, Y = in.spectrum.Y;
+  const std::vector<REAL>& M = run.MODEL;
+  const std::size_t n = M.size();
+  run.observed_minus_model.assign(n, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    const FpFault f = computed(each, [&] { run.observed_minus_model[i] = difference(Y[i], M[i]); });
+    if (f != FpFault::none) return fault_stop(f, "RDF0.txt");
   }
   // RDF.txt and RDF1.txt compute a record's two values one after the other.
   run.model_observed.assign(n, 0.0f);
   run.observed_minus_model_observed.assign(n, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
-    const FpFault f = watched([&] {
+    const FpFault f = computed(each, [&] {
       run.model_observed[i] = model_on_observed_scale(scales, M[i]);
       run.observed_minus_model_observed[i] = difference(Y[i], run.model_observed[i]);
     });
@@ -84,7 +97,7 @@ std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& sca
   run.observed_model.assign(n, 0.0f);
   run.model_minus_observed_model.assign(n, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
-    const FpFault f = watched([&] {
+    const FpFault f = computed(each, [&] {
       run.observed_model[i] = observed_on_model_scale(scales, Y[i]);
       run.model_minus_observed_model[i] = difference(M[i], run.observed_model[i]);
     });
@@ -96,13 +109,13 @@ std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& sca
   const FsmHeader& h = in.header;
   for (std::size_t i = 0; i < n; ++i) {
     PixelConversion p;
-    FpFault f = watched([&] { p = WAVE_TO_PIXEL(h.wavelength, in.spectrum.X[i]); });
+    FpFault f = computed(each, [&] { p = WAVE_TO_PIXEL(h.wavelength, X[i]); });
     if (auto stop = pixel_stop(p, f, wavelength_calibration_error)) return stop;
     run.wavelength_pixel[i] = p.pixel;
-    f = watched([&] { p = FLUX_TO_PIXEL(h.flux, M[i]); });
+    f = computed(each, [&] { p = FLUX_TO_PIXEL(h.flux, M[i]); });
     if (auto stop = pixel_stop(p, f, flux_calibration_error)) return stop;
     run.model_pixel[i] = p.pixel;
-    f = watched([&] { p = FLUX_TO_PIXEL(h.flux, observed_on_model_scale(scales, Y[i])); });
+    f = computed(each, [&] { p = FLUX_TO_PIXEL(h.flux, observed_on_model_scale(scales, Y[i])); });
     if (auto stop = pixel_stop(p, f, flux_calibration_error)) return stop;
     run.observed_pixel[i] = p.pixel;
   }
@@ -112,14 +125,11 @@ std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& sca
 // The model: continuum, disc line, components, disc line; a stop where main10 would stop.
 std::optional<RunStop> model(const RunInputs& in, SampleThreads threads, RunSynthesis& run) {
   Synthesis synthesis(in.header.continuum, in.header.disc, threads);
-  const auto keep_model = [&] {
-    run.CONT.assign(synthesis.CONT().begin(), synthesis.CONT().end());
-    run.MODEL.assign(synthesis.MODEL().begin(), synthesis.MODEL().end());
-  };
-  synthesis.reserve(in.spectrum.X.size());
-  for (const REAL x : in.spectrum.X) {
-    if (const FpFault f = watched([&] { synthesis.add_sample(x); }); f != FpFault::none) {
-      return fault_stop(f, "the continuum");
+  if (synthesis.add_samples(in.spectrum.X) != FpFault::none) {
+    // main10 evaluates the continuum as it reads each sample: the first sample's fault ends it.
+    for (const REAL x : in.spectrum.X) {
+      const FpFault f = computed(true, [&] { (void)continuum_at(in.header.continuum, x); });
+      if (f != FpFault::none) return fault_stop(f, "the continuum");
     }
   }
   if (const FpFault f = synthesis.start_components(); f != FpFault::none) return fault_stop(f, "the disc line");
@@ -148,7 +158,8 @@ std::optional<RunStop> model(const RunInputs& in, SampleThreads threads, RunSynt
     return fault_stop(in.components.fault, record_where(in.components.fault_NLINE), in.components.fault_NLINE);
   }
   if (const FpFault f = synthesis.finish_components(); f != FpFault::none) return fault_stop(f, "the disc line");
-  keep_model();
+  run.CONT.assign(synthesis.CONT().begin(), synthesis.CONT().end());
+  run.MODEL = std::move(synthesis).take_MODEL();
   return std::nullopt;
 }
 
@@ -157,13 +168,14 @@ std::optional<RunStop> model(const RunInputs& in, SampleThreads threads, RunSynt
 RunSynthesis synthesize_run(const RunInputs& in, SampleThreads threads) {
   RunSynthesis run;
   FluxScales scales;
-  if (const FpFault f = watched([&] { scales = flux_scales(in.header.flux, in.observed); }); f != FpFault::none) {
+  if (const FpFault f = computed(true, [&] { scales = flux_scales(in.header.flux, in.observed); });
+      f != FpFault::none) {
     run.stop = fault_stop(f, "the flux scales");
     return run;
   }
   // main10 checks the flux calibration once, on the continuum's constant term.
   PixelConversion check;
-  const FpFault check_fault = watched([&] { check = FLUX_TO_PIXEL(in.header.flux, in.header.continuum.C0); });
+  const FpFault check_fault = computed(true, [&] { check = FLUX_TO_PIXEL(in.header.flux, in.header.continuum.C0); });
   if (check_fault != FpFault::none) {
     run.stop = fault_stop(check_fault, "the flux calibration");
     return run;
@@ -182,7 +194,7 @@ RunSynthesis synthesize_run(const RunInputs& in, SampleThreads threads) {
     return run;
   }
   run.stop = model(in, threads, run);
-  if (!run.stop) run.stop = result_columns(in, scales, run);
+  if (!run.stop) run.stop = in_main10s_order([&](bool each) { return result_columns(in, scales, run, each); });
   return run;
 }
 

@@ -13,10 +13,14 @@ struct RunValues {
   RunTexts texts;
 };
 
+// What a run is completed for: the synthesis needs its inputs only; a fit, which finds its
+// values where fsm.txt holds them, and a folder to write need the texts too.
+enum class WithTexts : bool { no, yes };
+
 // Completes a run whose inputs hold their values (limits, header, observed scale, spectrum X, Y,
 // SIGMA and notes, the component texts' values, held fields and labels): counts the records and
-// the samples with an uncertainty, writes the texts, points the spans of the inputs into fsm.txt's
-// text, and resolves the components as main10 would.
-void complete_run_values(RunValues& run);
+// the samples with an uncertainty, resolves the components as main10 would, and with the texts
+// writes them and points the spans of the inputs into fsm.txt's text.
+void complete_run_values(RunValues& run, WithTexts texts);
 
 }  // namespace kest::python

@@ -32,7 +32,7 @@ RunValues starting_run(const spectra::ImportedSamples& samples, const std::strin
   run.uncertainty_given.assign(w.size(), !samples.uncertainties.empty());
   if (!samples.uncertainties.empty()) s.SIGMA = samples.uncertainties;
   s.notes = notes;
-  complete_run_values(run);
+  complete_run_values(run, WithTexts::no);
   return run;
 }
 

@@ -53,6 +53,12 @@ FAULTS = [
     ("equal observed reference values", GOOD_RECORD, HEADER, "1.0\n1.0\n", "M6103", None),
     ("a zero width after an applied record", GOOD_RECORD + "I G x 0.0 0.0 0.4 0.0 0.0 0.0 x 6562.0 0.0 0.0\n",
      HEADER, "1.0\n0.0\n", "M6103", 2),
+    # Faults while the result files are written: a model of 1.5 on an observed scale of 3e38 per
+    # model flux unit (RDF.txt), and wavelength pixels beyond the INTEGER range (RDF2.txt).
+    ("an observed scale that overflows", "E G x 1.5 0.0 0.0 0.0 0.5 0.0 x 6562.0 0.0 0.0\n", HEADER,
+     "3.0e38\n0.0\n", "M6104", None),
+    ("absurd calibration points", GOOD_RECORD, HEADER.replace("6550.0 6575.0\n1 26", "6550.0 6550.001\n1 2000000000"),
+     "1.0\n0.0\n", "M6101", None),
 ]
 
 
