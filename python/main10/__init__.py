@@ -27,31 +27,12 @@ The pieces:
 docs/python.md is the guide.
 """
 
+from . import _errors
 from ._errors import FitError, FloatingPointFault, HalfWidthWarning, InputError, Main10Error, RunStop
 from ._fit import FitResult, Likelihood, ReportItem, fit
 from ._run import FIELDS, Calibration, Component, DiscLine, Run
 from ._spectrum import Notes, Spectrum, import_spectrum
 from ._synthesis import AppliedComponent, Synthesis
 
-__all__ = [
-    "Run",
-    "Component",
-    "Calibration",
-    "DiscLine",
-    "Spectrum",
-    "Notes",
-    "Synthesis",
-    "AppliedComponent",
-    "fit",
-    "FitResult",
-    "ReportItem",
-    "Likelihood",
-    "import_spectrum",
-    "FIELDS",
-    "Main10Error",
-    "InputError",
-    "RunStop",
-    "FloatingPointFault",
-    "FitError",
-    "HalfWidthWarning",
-]
+__all__ = ["Run", "Component", "Calibration", "DiscLine", "FIELDS", "Spectrum", "Notes", "import_spectrum",
+           "Synthesis", "AppliedComponent", "fit", "FitResult", "ReportItem", "Likelihood"] + _errors.__all__

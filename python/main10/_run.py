@@ -145,6 +145,7 @@ class Component:
         return c
 
     def copy(self) -> "Component":
+        """A copy of the record."""
         return Component.from_values(self._values, self._label)
 
     def __eq__(self, other: object) -> bool:
@@ -178,9 +179,11 @@ class Calibration:
             setattr(self, name, given[name])
 
     def as_dict(self) -> Dict[str, Any]:
+        """The values by name."""
         return {name: getattr(self, name) for name in self.NAMES}
 
     def copy(self) -> "Calibration":
+        """A copy of the calibration."""
         return Calibration(**self.as_dict())
 
     def __eq__(self, other: object) -> bool:
@@ -239,6 +242,7 @@ class DiscLine:
         return self.mode in ("1", "2")
 
     def copy(self) -> "DiscLine":
+        """A copy of the disc line (its own arrays)."""
         return DiscLine(self.mode, self.x, self.y, self.shift, self.scale)
 
     def __eq__(self, other: object) -> bool:
@@ -341,6 +345,15 @@ class Run:
         s = spectrum.copy()
         s.wavelength = s.wavelength.astype(np.float32)
         self._observation = s
+
+    @property
+    def notes(self) -> Notes:
+        """The notes of the observation (OBJECT, BUNIT, WAVELENGTHS, SOURCE): observation.notes."""
+        return self._observation.notes
+
+    @notes.setter
+    def notes(self, notes: Notes) -> None:
+        self._observation.notes = notes.copy()
 
     def records(self) -> List[Component]:
         """The records of fsm.txt after its header: the components, then the end record."""

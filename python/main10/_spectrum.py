@@ -41,6 +41,7 @@ class Notes:
         return {name: getattr(self, name) for name in self.__slots__}
 
     def copy(self) -> "Notes":
+        """A copy of the notes."""
         return Notes(**self.as_dict())
 
     def __eq__(self, other: object) -> bool:
@@ -88,6 +89,7 @@ class Spectrum:
         return f"Spectrum({len(self)} samples, {span}{with_sigma}, {self.notes!r})"
 
     def copy(self) -> "Spectrum":
+        """A copy with arrays of its own."""
         return Spectrum(self.wavelength, self.flux, self.sigma, self.notes, self.info)
 
     # -- astropy and specutils ------------------------------------------------------------

@@ -79,29 +79,32 @@ std::optional<RunStop> result_columns(const RunInputs& in, const FluxScales& sca
   const std::span<const REAL> X = in.spectrum.X, Y = in.spectrum.Y;
   const std::vector<REAL>& M = run.MODEL;
   const std::size_t n = M.size();
-  run.observed_minus_model.assign(n, 0.0f);
-  for (std::size_t i = 0; i < n; ++i) {
-    const FpFault f = computed(each, [&] { run.observed_minus_model[i] = difference(Y[i], M[i]); });
-    if (f != FpFault::none) return fault_stop(f, "RDF0.txt");
+  // A file's columns, value(i) for every record i in order.
+  const auto columns = [&](const char* file, auto value) -> std::optional<RunStop> {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (const FpFault f = computed(each, [&] { value(i); }); f != FpFault::none) return fault_stop(f, file);
+    }
+    return std::nullopt;
+  };
+  for (std::vector<REAL>* c : {&run.observed_minus_model, &run.model_observed, &run.observed_minus_model_observed,
+                               &run.observed_model, &run.model_minus_observed_model}) {
+    c->assign(n, 0.0f);
+  }
+  if (auto stop = columns("RDF0.txt", [&](std::size_t i) { run.observed_minus_model[i] = difference(Y[i], M[i]); })) {
+    return stop;
   }
   // RDF.txt and RDF1.txt compute a record's two values one after the other.
-  run.model_observed.assign(n, 0.0f);
-  run.observed_minus_model_observed.assign(n, 0.0f);
-  for (std::size_t i = 0; i < n; ++i) {
-    const FpFault f = computed(each, [&] {
-      run.model_observed[i] = model_on_observed_scale(scales, M[i]);
-      run.observed_minus_model_observed[i] = difference(Y[i], run.model_observed[i]);
-    });
-    if (f != FpFault::none) return fault_stop(f, "RDF.txt");
+  if (auto stop = columns("RDF.txt", [&](std::size_t i) {
+        run.model_observed[i] = model_on_observed_scale(scales, M[i]);
+        run.observed_minus_model_observed[i] = difference(Y[i], run.model_observed[i]);
+      })) {
+    return stop;
   }
-  run.observed_model.assign(n, 0.0f);
-  run.model_minus_observed_model.assign(n, 0.0f);
-  for (std::size_t i = 0; i < n; ++i) {
-    const FpFault f = computed(each, [&] {
-      run.observed_model[i] = observed_on_model_scale(scales, Y[i]);
-      run.model_minus_observed_model[i] = difference(M[i], run.observed_model[i]);
-    });
-    if (f != FpFault::none) return fault_stop(f, "RDF1.txt");
+  if (auto stop = columns("RDF1.txt", [&](std::size_t i) {
+        run.observed_model[i] = observed_on_model_scale(scales, Y[i]);
+        run.model_minus_observed_model[i] = difference(M[i], run.observed_model[i]);
+      })) {
+    return stop;
   }
   run.wavelength_pixel.assign(n, 0);
   run.model_pixel.assign(n, 0);

@@ -147,3 +147,17 @@ def test_an_existing_file_is_replaced_only_when_asked(tmp_path):
     assert (folder / "fsm.txt").read_text() == "mine\n" and not (folder / "FDftn.txt").exists()
     run.to_folder(folder, replace=True)
     assert main10.Run.from_folder(folder) == run
+
+
+def test_words_after_the_samples_values_are_skipped_as_main10_skips_them(tmp_path):
+    # main10 reads two values of each sample record; main10-fit's third, the uncertainty, is no
+    # number here, so the folder is read without uncertainties.
+    folder = write_folder(tmp_path / "original", CARRY_OVER_RECORDS)
+    lines = (folder / "FDftn.txt").read_text().splitlines()
+    (folder / "FDftn.txt").write_text("\n".join([lines[0]] + [f"{line}   a remark" for line in lines[1:]]) + "\n")
+    run = main10.Run.from_folder(folder)
+    assert run.observation.sigma is None
+    assert run_program("main10", folder).status == 0
+    run.to_folder(tmp_path / "written")
+    assert run_program("main10", tmp_path / "written").status == 0
+    assert result_texts(tmp_path / "written") == result_texts(folder)
