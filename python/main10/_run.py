@@ -28,7 +28,27 @@ _CODES = frozenset(("kind", "shape", "code3", "code4"))
 _DEFAULTS = {name: ("x" if name in _CODES else 0.0) for name in FIELDS}
 
 
-def _field(index: int, doc: str) -> property:
+# What each field is, for help() on its property.
+_FIELD_DOCS = (
+    "A absorption, E emission, S profile and half width only, I ignored, W end of the list.",
+    "R rotation, G Gauss, L Lorentz, V Voigt, M rotation-broadened Gauss.",
+    "A code of no effect.",
+    "G, L, V: the Gaussian sigma (Å); R, M: v sin i (km/s).",
+    "V: the damping ratio a; M: the Gaussian sigma (Å); else no effect.",
+    "The optical depth at the line centre.",
+    "An emission's amplitude where it is optically thick.",
+    "An emission's amplitude per unit profile when tau is 0.",
+    "The shift of the line centre from wave0 (Å).",
+    "A code of no effect.",
+    "The rest wavelength (Å).",
+    "A number of no effect.",
+    "A number of no effect.",
+)
+
+
+def _field(index: int) -> property:
+    """The property of a record's field: None when the record does not hold it, else its value
+    as main10 holds it."""
     name = FIELDS[index]
     check = code if name in _CODES else real
 
@@ -38,7 +58,7 @@ def _field(index: int, doc: str) -> property:
     def set(self: "Component", value: Any) -> None:
         self._values[index] = None if value is None else check(value, name)
 
-    return property(get, set, doc=doc)
+    return property(get, set, doc=_FIELD_DOCS[index])
 
 
 class Component:
@@ -100,20 +120,6 @@ class Component:
             setattr(self, name, given[name])
         self.label = label
 
-    kind = _field(0, "A absorption, E emission, S profile and half width only, I ignored, W end of the list.")
-    shape = _field(1, "R rotation, G Gauss, L Lorentz, V Voigt, M rotation-broadened Gauss.")
-    code3 = _field(2, "A code of no effect.")
-    width = _field(3, "G, L, V: the Gaussian sigma (Å); R, M: v sin i (km/s).")
-    width2 = _field(4, "V: the damping ratio a; M: the Gaussian sigma (Å); else no effect.")
-    tau = _field(5, "The optical depth at the line centre.")
-    ampl = _field(6, "An emission's amplitude where it is optically thick.")
-    ampl0 = _field(7, "An emission's amplitude per unit profile when tau is 0.")
-    shift = _field(8, "The shift of the line centre from wave0 (Å).")
-    code4 = _field(9, "A code of no effect.")
-    wave0 = _field(10, "The rest wavelength (Å).")
-    extra1 = _field(11, "A number of no effect.")
-    extra2 = _field(12, "A number of no effect.")
-
     @property
     def label(self) -> str:
         """The text after the record's 13th value; main10 never reads it."""
@@ -157,6 +163,10 @@ class Component:
             return f"Component.from_values({tuple(self._values)!r}{label})"
         fields = "".join(f", {name}={v!r}" for name, v in zip(FIELDS[2:], self._values[2:]) if v != _DEFAULTS[name])
         return f"Component({self.kind!r}, {self.shape!r}{fields}{label})"
+
+
+for _index, _name in enumerate(FIELDS):
+    setattr(Component, _name, _field(_index))
 
 
 class Calibration:

@@ -24,7 +24,7 @@ def program(name: str) -> str:
     """A program of the build: MAIN10, MAIN10_FIT, MAIN10_IMPORT from the environment (CTest
     sets them), else build/<name>."""
     variable = name.upper().replace("-", "_")
-    path = os.environ.get(variable, str(SOURCE / "build" / name))
+    path = os.path.abspath(os.environ.get(variable, str(SOURCE / "build" / name)))
     if not os.access(path, os.X_OK):
         raise RuntimeError(f"{name} is not built ({path}); set {variable}")
     return path
