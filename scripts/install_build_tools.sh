@@ -32,6 +32,16 @@ compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" 
 [ -f /usr/include/ceres/ceres.h ] || missing+=(libceres-dev)
 # clang's OpenMP runtime, for the engine's per-sample loops in the fuzz build.
 [ -f /usr/lib/llvm-14/lib/libomp.so ] || missing+=(libomp-14-dev)
+# The Python module main10 (src/python, python/main10): pybind11 and Debian's Python with numpy,
+# pytest for its tests, venv, setuptools and wheel for pip install, and astropy, specutils,
+# emcee and matplotlib for its spectra, its example and its guide.
+[ -f /usr/include/pybind11/pybind11.h ] || missing+=(pybind11-dev)
+compgen -G "/usr/include/python3*/Python.h" >/dev/null || missing+=(python3-dev)
+for module in numpy:python3-numpy pytest:python3-pytest ensurepip:python3-venv setuptools:python3-setuptools \
+              wheel:python3-wheel astropy:python3-astropy specutils:python3-specutils emcee:python3-emcee \
+              matplotlib:python3-matplotlib; do
+  /usr/bin/python3 -c "import ${module%%:*}" 2>/dev/null || missing+=("${module#*:}")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   # The daemons' packages would start their services (sshd on every address, munged, Slurm);

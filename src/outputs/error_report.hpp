@@ -2,6 +2,7 @@
 // The error report ERROR.TXT: deleted at the start of every run, replaced by each report. Each
 // report opens the file, writes its records from the start and closes it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/component_codes.hpp"
@@ -32,6 +33,12 @@ void report_unknown_shape(RecordContext& context, const Code& SHAPE, std::int32_
 // A record of shape D whose limb-darkening coefficient lies outside 0 to 1: "LIMB DARKENING ",
 // the value, " OUTSIDE 0 TO 1 IN LINE ", the record's count.
 void report_epsilon_outside(RecordContext& context, REAL EXTRA1, std::int32_t NLINE);
+
+// The bytes each report leaves in ERROR.TXT, for a run made in process that writes no file.
+std::string error_report_bytes(std::string_view text);
+std::string no_convergence_report_bytes(Shape shape, std::int32_t steps);
+std::string unknown_shape_report_bytes(const Code& SHAPE, std::int32_t NLINE);
+std::string epsilon_outside_report_bytes(REAL EXTRA1, std::int32_t NLINE);
 
 // The pixel of a conversion, for a run that goes on only with a valid pixel: a calibration
 // error writes its report (text) and stops the run; a pixel beyond the INTEGER range is an

@@ -60,6 +60,9 @@ void READ_TEXT80(RecordContext& context, int unit, Line80& line);
 // One list-directed write statement to a unit or to the console (console_unit).
 void WRITE_LIST(RecordContext& context, int unit, std::initializer_list<WriteItem> items);
 void WRITE_LIST(RecordContext& context, int unit, std::span<const WriteItem> items);
+// The bytes that WRITE_LIST leaves in a file for the items (its records, each ended by CR LF),
+// for a caller that keeps them instead of writing them.
+std::string file_record_bytes(std::span<const WriteItem> items);
 
 // Normal end: the stop line on the console, the units closed, exit status 0.
 [[noreturn]] void STOP_RUN(RecordContext& context);

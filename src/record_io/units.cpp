@@ -113,16 +113,28 @@ void append_output(Unit& u, std::string_view bytes) {
   u.output.append(bytes, [&] { flush_output(u); });
 }
 
+// Every record written to a file ends with CR LF.
+constexpr std::string_view file_record_end = "\r\n";
+
 class UnitSink final : public RecordSink {
  public:
   explicit UnitSink(Unit& u) : unit_(u) {}
   void record(std::string_view text) override {
     append_output(unit_, text);
-    append_output(unit_, "\r\n");
+    append_output(unit_, file_record_end);
   }
 
  private:
   Unit& unit_;
+};
+
+class BytesSink final : public RecordSink {
+ public:
+  void record(std::string_view text) override {
+    bytes.append(text);
+    bytes.append(file_record_end);
+  }
+  std::string bytes;
 };
 
 // Console records: the first character of each record is line control. A record's blank ends
@@ -259,6 +271,12 @@ void WRITE_LIST(RecordContext& context, int unit, std::span<const WriteItem> lis
   if (!u.writing) start_writing(u);
   UnitSink sink(u);
   lay_out_records(list, sink);
+}
+
+std::string file_record_bytes(std::span<const WriteItem> list) {
+  BytesSink sink;
+  lay_out_records(list, sink);
+  return std::move(sink.bytes);
 }
 
 void close_units_quietly(RecordContext& context) {

@@ -43,12 +43,6 @@ std::string real_text(REAL value) {
   return text;
 }
 
-// Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
-// as a Voigt profile; above 10 it nearly is a Lorentz profile and is computed as one; a negative
-// ratio, which no line has, as a Gauss.
-constexpr const char* voigt_lowest = "0.0";
-constexpr const char* voigt_highest = "10.0";
-
 }  // namespace
 
 std::string spectrum_file_text(const spectra::ImportedSamples& samples, const SpectrumNotes& notes) {
@@ -113,9 +107,9 @@ StartingFiles starting_files(const spectra::ImportedSamples& samples, const Cont
                                                   describe(level.method)) +
                record("0.0", "observed value of model flux 0");
   files.voigt = record("1", "(no effect)") +
-                record(std::string(voigt_lowest) + " " + voigt_highest,
-                       std::string("Voigt damping ratio a: below ") + voigt_lowest + " a V line is a Gauss, above " +
-                           voigt_highest + " a Lorentz");
+                record(std::string(starting_voigt_lowest) + " " + starting_voigt_highest,
+                       std::string("Voigt damping ratio a: below ") + starting_voigt_lowest + " a V line is a Gauss, above " +
+                           starting_voigt_highest + " a Lorentz");
   return files;
 }
 

@@ -29,6 +29,12 @@ struct StartingContinuum {
   std::string description = "flat at 1";
 };
 
+// Limits of the Voigt damping ratio a in a starting VoigtFtn.txt, as written there: a V line with
+// a from 0 to 10 is computed as a Voigt profile; above 10 it nearly is a Lorentz profile and is
+// computed as one; a negative ratio, which no line has, as a Gauss.
+inline constexpr const char* starting_voigt_lowest = "0.0";
+inline constexpr const char* starting_voigt_highest = "10.0";
+
 struct StartingFiles {
   std::string fsm;    // header and end record, with an example component as a comment
   std::string qdqd;   // the continuum level, then 0
