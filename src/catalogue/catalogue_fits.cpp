@@ -11,8 +11,10 @@ namespace kest::catalogue {
 
 namespace {
 
-// CFITSIO grows its memory file by this much at a time: ten FITS blocks of 2880 bytes.
-constexpr std::size_t memory_step = 10 * 2880;
+// A FITS file is made of blocks of 2880 bytes (36 cards of 80 characters).
+constexpr LONGLONG fits_block = 2880;
+// CFITSIO grows its memory file by this much at a time: ten blocks.
+constexpr std::size_t memory_step = 10 * fits_block;
 // The value that stands for "no value" in the integer column dof (TNULLn): no fit has negative
 // degrees of freedom.
 constexpr LONGLONG no_integer = -1;
@@ -28,10 +30,9 @@ std::string ascii(const std::string& text) {
 
 class MemoryFits {
  public:
+  // CFITSIO allocates the memory itself: a buffer handed to it would be read as a file already
+  // begun.
   MemoryFits() {
-    buffer_ = std::malloc(memory_step);
-    if (buffer_ == nullptr) throw std::bad_alloc();
-    size_ = memory_step;
     fits_create_memfile(&file_, &buffer_, &size_, memory_step, std::realloc, &status_);
     check("cannot create the FITS file in memory");
   }
@@ -57,12 +58,18 @@ class MemoryFits {
     throw std::runtime_error("CFITSIO: " + what + ": " + message);
   }
 
-  // Closes the file and gives its bytes: CFITSIO leaves the memory file's size at its end.
+  // Closes the file and gives its bytes: every block up to the end of the current (last) HDU's
+  // data. The memory beyond is what CFITSIO allocated ahead, not part of the file.
   std::string close() {
+    LONGLONG header_start = 0, data_start = 0, data_end = 0;
+    fits_get_hduaddrll(file_, &header_start, &data_start, &data_end, &status_);
+    check("cannot find the end of the FITS file");
+    const std::size_t end = static_cast<std::size_t>((data_end + fits_block - 1) / fits_block * fits_block);
     fits_close_file(file_, &status_);
     file_ = nullptr;
     check("cannot close the FITS file");
-    return std::string(static_cast<const char*>(buffer_), size_);
+    if (end > size_) throw std::runtime_error("CFITSIO: the FITS file ends beyond its memory");
+    return std::string(static_cast<const char*>(buffer_), end);
   }
 
  private:
