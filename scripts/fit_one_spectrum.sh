@@ -18,7 +18,7 @@
 # usage or a run folder that cannot be written.
 set -uo pipefail
 readonly SELF=fit_one_spectrum.sh
-here=$(dirname "$(realpath "$0")")
+here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source=fit_spectra_lib.sh
 source "$here/fit_spectra_lib.sh"
 export OMP_NUM_THREADS=1

@@ -8,7 +8,9 @@
 set -uo pipefail
 
 readonly SELF=fit_spectra.sh
-here=$(dirname "$(realpath "$0")")
+# The checkout's scripts folder as the script was called (a link to it is followed, not
+# resolved): build/ beside it holds the commands.
+here=$(cd -- "$(dirname -- "$0")" && pwd)
 readonly ONE_SPECTRUM=$here/fit_one_spectrum.sh SBATCH_SCRIPT=$here/fit_spectra.sbatch
 # shellcheck source=fit_spectra_lib.sh
 source "$here/fit_spectra_lib.sh"
@@ -189,7 +191,8 @@ if [ "$slurm" -eq 1 ]; then
   per_task=${per_task:-100}
   tasks=$(((${#spectra[@]} + per_task - 1) / per_task))
   mkdir -p "$batch/slurm" || exit 2
-  export KEST_BIN=$bin
+  # sbatch hands its environment to the jobs: where the scripts and the commands are.
+  export KEST_CHECKOUT=$here/.. KEST_BIN=$bin
   array=$(sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task="${jobs:-1}" \
     --output="$batch/slurm/fit-%A_%a.out" "$SBATCH_SCRIPT" "${job_flags[@]}" "$batch" "$per_task") ||
     { echo "$SELF: sbatch refused the job array" >&2; exit 2; }

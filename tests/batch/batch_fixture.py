@@ -78,12 +78,12 @@ def make_spectrum(k, table):
     shutil.rmtree(folder)
 
 
-def make_batch(folder):
-    """A batch folder of SPECTRA synthetic spectra and the broken ones, listed in spectra.txt
+def make_batch(folder, count=SPECTRA):
+    """A batch folder of `count` synthetic spectra and the broken ones, listed in spectra.txt
     between comments and empty lines. Returns the truths by stem."""
     os.makedirs(os.path.join(folder, "spectra"))
     lines = ["# a synthetic survey", ""]
-    for k in range(SPECTRA):
+    for k in range(count):
         make_spectrum(k, os.path.join(folder, "spectra", stem(k) + ".txt"))
         lines.append(f"spectra/{stem(k)}.txt")
     with open(os.path.join(folder, "spectra", "not_a_table.txt"), "w") as f:
@@ -97,7 +97,8 @@ def make_batch(folder):
                        ("fit-options.txt", FIT_OPTIONS)):
         with open(os.path.join(folder, name), "w") as f:
             f.write(text)
-    return {stem(k): truth(k) for k in range(SPECTRA)}
+    return {stem(k): truth(k) for k in range(count)}
+
 
 
 def copy_batch(source, target):
@@ -128,3 +129,8 @@ def mean_and_spread(values):
     n = len(values)
     mean = sum(values) / n
     return mean, math.sqrt(sum((v - mean) ** 2 for v in values) / (n - 1))
+
+
+if __name__ == "__main__":
+    # For the cluster tests: batch_fixture.py FOLDER COUNT makes a batch folder.
+    make_batch(sys.argv[1], int(sys.argv[2]))
