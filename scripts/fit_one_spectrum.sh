@@ -23,14 +23,16 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 source "$here/fit_spectra_lib.sh"
 export OMP_NUM_THREADS=1
 
-redo=0 quiet=0
+redo=0 quiet=0 key=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --redo) redo=1; shift ;;
     --quiet) quiet=1; shift ;;
+    --inputs-key) key=${2:-}; shift 2 ;;
     --help)
-      echo "Usage: $SELF [--redo] [--quiet] BIN BATCH SPECTRUM"
+      echo "Usage: $SELF [--redo] [--quiet] [--inputs-key KEY] BIN BATCH SPECTRUM"
       echo "Fits SPECTRUM (a line of BATCH/spectra.txt) into BATCH/runs/<stem>/ with the commands of BIN."
+      echo "KEY: batch_inputs_key of BATCH (computed when not given)."
       exit 0 ;;
     *) break ;;
   esac
@@ -40,18 +42,17 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 bin=$1 batch=$2 spectrum=$3
-stem=$(batch_stem "$spectrum")
+batch_stem_of "$spectrum" stem
 run="$batch/runs/$stem"
 status_file="$run/batch-status.txt"
-key=$(batch_inputs_key "$batch")
+[ -n "$key" ] || key=$(batch_inputs_key "$batch")
 
 say() { [ "$quiet" -eq 1 ] || printf 'fit_spectra.sh: %s: %s\n' "$spectrum" "$1" >&2; }
 
-if [ "$redo" -eq 0 ] && [ "$(batch_status_value "$status_file" inputs)" = "$key" ] &&
-  [ "$(batch_status_value "$status_file" spectrum)" = "$spectrum" ]; then
-  status=$(batch_status_value "$status_file" status)
-  say "already fitted ($status)"
-  [ "$status" = ok ]
+batch_read_status "$status_file"
+if [ "$redo" -eq 0 ] && [ "$status_inputs" = "$key" ] && [ "$status_spectrum" = "$spectrum" ]; then
+  say "already fitted ($status_status)"
+  [ "$status_status" = ok ]
   exit
 fi
 

@@ -39,6 +39,7 @@ task=${SLURM_ARRAY_TASK_ID:?this script runs as a Slurm array task (sbatch --arr
 # shellcheck source=fit_spectra_lib.sh
 source "$checkout/scripts/fit_spectra_lib.sh"
 
+job_flags+=(--inputs-key "$(batch_inputs_key "$batch")")
 first=$((task * per_task + 1))
 last=$((first + per_task - 1))
 # GNU parallel's exit status is the number of failed jobs (101 stands for more than 100).

@@ -111,7 +111,9 @@ spectra=()
 mapfile -t spectra < <(batch_spectra "$batch")
 [ ${#spectra[@]} -gt 0 ] || bad_usage "'$batch/spectra.txt' lists no spectrum"
 # One run folder per spectrum: two spectra of one stem are refused.
-duplicates=$(printf '%s\n' "${spectra[@]}" | batch_stems | paste - <(printf '%s\n' "${spectra[@]}") |
+stems=()
+mapfile -t stems < <(printf '%s\n' "${spectra[@]}" | batch_stems)
+duplicates=$(paste <(printf '%s\n' "${stems[@]}") <(printf '%s\n' "${spectra[@]}") |
   awk -F '\t' '$1 == "" || $1 == "." || $1 == ".." { print "\"" $2 "\" gives no folder name"; exit }
     ($1 in first) { print "\"" first[$1] "\" and \"" $2 "\" would share runs/" $1; exit }
     { first[$1] = $2 }')
@@ -131,10 +133,11 @@ bin=$(realpath "$bin")
 # every status file, so that a batch of a million spectra is summed up in minutes.
 collect() {
   local runs="$batch/runs" summary catalogue_status=0
-  summary=$(printf '%s\n' "${spectra[@]}" | awk -v runs="$runs" -v key="$(batch_inputs_key "$batch")" \
-    "$batch_stem_awk"'
+  summary=$(paste <(printf '%s\n' "${stems[@]}") <(printf '%s\n' "${spectra[@]}") |
+    awk -F '\t' -v runs="$runs" -v key="$inputs_key" '
     {
-      file = runs "/" stem($0) "/batch-status.txt"
+      file = runs "/" $1 "/batch-status.txt"
+      $0 = $2
       spectrum = status = reason = inputs = ""
       while ((getline line < file) > 0) {
         if (line ~ /^spectrum=/) spectrum = substr(line, 10)
@@ -155,7 +158,7 @@ collect() {
     }')
   # Run folders of spectra that spectra.txt no longer lists stay in the catalogue.
   if [ -d "$runs" ]; then
-    comm -13 <(printf '%s\n' "${spectra[@]}" | batch_stems | LC_ALL=C sort) \
+    comm -13 <(printf '%s\n' "${stems[@]}" | LC_ALL=C sort) \
       <(find "$runs" -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f\n' | LC_ALL=C sort) |
       while IFS= read -r name; do
         echo "$SELF: warning: runs/$name is no spectrum of spectra.txt: it stays in the catalogue (remove it to leave it out)" >&2
@@ -178,23 +181,27 @@ collect() {
 }
 
 if [ "$catalogue_only" -eq 1 ]; then
+  inputs_key=$(batch_inputs_key "$batch")
   collect
   exit
 fi
 command -v parallel >/dev/null || { echo "$SELF: GNU parallel is not installed (Debian package 'parallel')" >&2; exit 2; }
 mkdir -p "$batch/runs" || { echo "$SELF: '$batch/runs': cannot make the folder" >&2; exit 2; }
-job_flags=()
+inputs_key=$(batch_inputs_key "$batch")
+job_flags=(--inputs-key "$inputs_key")
 [ "$redo" -eq 0 ] || job_flags+=(--redo)
 
 if [ "$slurm" -eq 1 ]; then
   command -v sbatch >/dev/null || { echo "$SELF: sbatch is not installed (Debian package 'slurm-client')" >&2; exit 2; }
   per_task=${per_task:-100}
+  redo_flag=()
+  [ "$redo" -eq 0 ] || redo_flag=(--redo)
   tasks=$(((${#spectra[@]} + per_task - 1) / per_task))
   mkdir -p "$batch/slurm" || exit 2
   # sbatch hands its environment to the jobs: where the scripts and the commands are.
   export KEST_CHECKOUT=$here/.. KEST_BIN=$bin
   array=$(sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task="${jobs:-1}" \
-    --output="$batch/slurm/fit-%A_%a.out" "$SBATCH_SCRIPT" "${job_flags[@]}" "$batch" "$per_task") ||
+    --output="$batch/slurm/fit-%A_%a.out" "$SBATCH_SCRIPT" "${redo_flag[@]}" "$batch" "$per_task") ||
     { echo "$SELF: sbatch refused the job array" >&2; exit 2; }
   array=${array%%;*}
   wait_flag=()

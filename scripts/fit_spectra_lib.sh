@@ -19,23 +19,22 @@ batch_spectra() {
 
 # The run folder's name of a spectrum: its file name without the extension, and without .gz
 # before that ("spectra/spec-0266-51602-0001.fits.gz" gives "spec-0266-51602-0001"; a name
-# whose only dot comes first, ".hidden", stays whole). For awk programs: the function stem(s).
-readonly batch_stem_awk='
-function stem(s,    n) {
-  n = s
-  sub(/.*\//, "", n)
-  sub(/\.gz$/, "", n)
-  if (n ~ /^.+\./) sub(/\.[^.]*$/, "", n)
-  return n
-}'
+# whose only dot comes first, ".hidden", stays whole). batch_stem_of SPECTRUM VARIABLE sets the
+# variable, in this shell: a million spectra cost no process each.
+batch_stem_of() {
+  local name=${1##*/}
+  name=${name%.gz}
+  [[ "$name" == ?*.* ]] && name=${name%.*}
+  printf -v "$2" '%s' "$name"
+}
 
 # The run folder's names of the spectra on standard input, one a line.
 batch_stems() {
-  awk "$batch_stem_awk"' { print stem($0) }'
-}
-
-batch_stem() {
-  printf '%s\n' "$1" | batch_stems
+  local line stem
+  while IFS= read -r line; do
+    batch_stem_of "$line" stem
+    printf '%s\n' "$stem"
+  done
 }
 
 # The words of an options file, each followed by a NUL byte. Words are separated by blanks and
@@ -58,9 +57,19 @@ batch_inputs_key() {
   done | sha256sum | cut -d ' ' -f 1
 }
 
-# A value of a run's batch-status.txt ("status", "reason", "inputs"); empty when missing.
-batch_status_value() {
-  local file=$1 key=$2
-  [ -f "$file" ] || return 0
-  sed -n "s/^$key=//p" "$file" | head -n 1
+# Reads a run's batch-status.txt into status_spectrum, status_status, status_reason and
+# status_inputs (empty when the file or the key is missing), in this shell.
+# shellcheck disable=SC2034  # the variables are the caller's
+batch_read_status() {
+  local line
+  status_spectrum="" status_status="" status_reason="" status_inputs=""
+  [ -f "$1" ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    case "$line" in
+      spectrum=*) status_spectrum=${line#spectrum=} ;;
+      status=*) status_status=${line#status=} ;;
+      reason=*) status_reason=${line#reason=} ;;
+      inputs=*) status_inputs=${line#inputs=} ;;
+    esac
+  done <"$1"
 }
