@@ -49,16 +49,7 @@ array=$(sed -n 's/^fit_spectra.sh: submitted the job array \([0-9]*\) .*/\1/p' "
 [ -n "$array" ] || { echo "FAILED: no job array named on standard error" >&2; exit 1; }
 # The broken spectra come first: tasks 0 and 1 hold one or two of them, tasks 2 and 3 none.
 declare -A exit_code_of
-while read -r -a fields; do
-  task="" code=""
-  for field in "${fields[@]}"; do
-    case "$field" in
-      ArrayTaskId=*) task=${field#ArrayTaskId=} ;;
-      ExitCode=*) code=${field#ExitCode=} ;;
-    esac
-  done
-  [ -n "$task" ] && exit_code_of[$task]=$code
-done < <(scontrol --oneliner show job "$array")
+while read -r task code; do exit_code_of[$task]=$code; done < <(fixture_array_exit_codes "$array")
 expect_equal "the tasks" "0 1 2 3" "$(printf '%s\n' "${!exit_code_of[@]}" | sort | xargs)"
 for task in 0 1 2 3; do
   failed=$((task < 2 ? (task == 0 ? 2 : 1) : 0))
