@@ -30,6 +30,8 @@ spectra::FitsRows rows_of(std::uint8_t byte) {
 void check_shown_texts(const spectra::ImportedSpectrum& spectrum) {
   check_one_printable_line(spectrum.convention_text, "the wavelength convention is one printable line");
   check(is_printable(spectrum.origin), "the origin of a spectrum is printable", spectrum.origin);
+  check(is_printable(spectrum.object), "the object of a spectrum is printable", spectrum.object);
+  check(is_printable(spectrum.flux_unit), "the flux unit of a spectrum is printable", spectrum.flux_unit);
   for (const std::string& disagreement : spectrum.disagreements) {
     check_one_printable_line(disagreement, "a disagreement of keywords is one printable line");
   }

@@ -10,6 +10,7 @@
 #include "inputs/spectra/sample_selection.hpp"
 #include "invariants.hpp"
 #include "memory_file.hpp"
+#include "outputs/run_folder/imported_notes.hpp"
 #include "outputs/run_folder/run_folder_texts.hpp"
 #include "read_statement.hpp"
 #include "record_io/input_cursor.hpp"
@@ -50,10 +51,10 @@ void check_selection(const spectra::ImportedSpectrum& spectrum, const spectra::S
         "wavelengths are converted to air exactly when asked and in vacuum");
 }
 
-// FDftn.txt as the import writes it, read as main10 reads it: N_sat and two INTEGERs, then X and
-// Y of each sample as REAL.
-void check_read_back(const spectra::ImportedSamples& kept) {
-  const std::string text = run_folder::spectrum_file_text(kept);
+// FDftn.txt as the import writes it, with the notes of the source after the first record's
+// values, read as main10 reads it: N_sat and two INTEGERs, then X and Y of each sample as REAL.
+void check_read_back(const spectra::ImportedSamples& kept, const SpectrumNotes& notes) {
+  const std::string text = run_folder::spectrum_file_text(kept, notes);
   const MemoryFile file(text);
   InputCursor cursor;
   cursor.attach(file.fd(), "FDftn.txt");
@@ -99,7 +100,7 @@ void select_and_check(spectra::ImportedSpectrum spectrum, const std::uint8_t* se
   try {
     const spectra::Selection selection = spectra::select_samples(spectrum, request);
     check_selection(spectrum, request, selection);
-    check_read_back(selection.samples);
+    check_read_back(selection.samples, run_folder::imported_notes(spectrum, selection, "spectrum"));
   } catch (const CommandError& e) {
     check_spectrum_error(e);
   }

@@ -104,8 +104,13 @@ RunOutcome run_main10_in_process() {
   {
     RunAllocations allocations;
     int exit_status = 1;
-    RecordContext context("");
-    if (!returned_without_fp_trap([&] { exit_status = run_main10(context, resume_after_fp_trap); })) {
+    // The context lives inside the run: after a trap its units are among the blocks the run left
+    // over, freed below, and nothing outside the run refers to them.
+    const auto run = [&] {
+      RecordContext context("");
+      exit_status = run_main10(context, resume_after_fp_trap);
+    };
+    if (!returned_without_fp_trap(run)) {
       // What the destructors skipped by the jump would have done; the handler has written the
       // report, closed the units and restored the environment of before, and main10 itself
       // would now end with exit status 1.

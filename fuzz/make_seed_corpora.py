@@ -14,8 +14,8 @@ number_text input: a REAL (4 bytes) and an INTEGER (4 bytes), little-endian.
 main10_run input: VoigtFtn.txt, fsm.txt, qdqd.txt, FDftn.txt and disc-line.dat, each file ended
 by the separator (the last by the end of the input).
 plot_reading input: an option byte (1: model scale, 2: a window) and two window bytes, then the
-comparison file (RDF.txt, or RDF1.txt on the model scale), continum.txt, fsm.txt, qdqd.txt and
-disc-line.dat, separated the same way.
+comparison file (RDF.txt, or RDF1.txt on the model scale), continum.txt, fsm.txt, qdqd.txt,
+disc-line.dat and FDftn.txt, separated the same way.
 import_text input: three column bytes, an option byte (1: window, 2: --air, 4: --vacuum) and two
 window bytes, then the table.
 fit_request input: main10-fit's arguments separated by NUL bytes, fsm.txt, and the fitted
@@ -178,13 +178,17 @@ def plot_reading_seeds(main10):
     seeds = {}
     model, window = 1, 2
     runs = {name: run_main10(main10, small_example(name))
-            for name in ["halpha", "every_kind_disc2", "grw70_halpha"]}
+            for name in ["halpha", "every_kind_disc2", "grw70_halpha", "sdss_hot_star_halpha"]}
 
     def plot_input(run, options=0, low=0, high=0, **changes):
         files = dict(run, **changes)
         comparison = "RDF1.txt" if options & model else "RDF.txt"
+        # A run without a disc line gets an empty disc-line.dat, which it does not read, so that
+        # FDftn.txt after it is part of the input.
+        files["disc-line.dat"] = files.get("disc-line.dat") or b""
         return bytes([options, low, high]) + joined(
-            [files.get(n) for n in [comparison, "continum.txt", "fsm.txt", "qdqd.txt", "disc-line.dat"]])
+            [files.get(n) for n in [comparison, "continum.txt", "fsm.txt", "qdqd.txt", "disc-line.dat",
+                                    "FDftn.txt"]])
 
     seeds["halpha_observed"] = plot_input(runs["halpha"])
     seeds["halpha_model_window"] = plot_input(runs["halpha"], model | window, 60, 180)
@@ -195,6 +199,12 @@ def plot_reading_seeds(main10):
     seeds["continuum_of_another_run"] = plot_input(
         runs["halpha"], **{"continum.txt": runs["grw70_halpha"]["continum.txt"]})
     seeds["escapes_in_comparison"] = plot_input(runs["halpha"], **{"RDF.txt": b"3\r\n\x1b]0;x\x07 1.0\r\n"})
+    # Uncertainties as third values and the notes of the first record.
+    sdss = runs["sdss_hot_star_halpha"]
+    spectrum = sdss["FDftn.txt"].split(b"\n", 1)
+    notes = b"  OBJECT=SDSS hot standard star; BUNIT=1.0E-17 erg/cm^2/s/\xc3\x85; WAVELENGTHS=vacuum; SOURCE=a_b.fits"
+    seeds["sdss_uncertainties_notes"] = plot_input(sdss, **{"FDftn.txt": spectrum[0] + notes + b"\n" + spectrum[1]})
+    seeds["sdss_model_scale"] = plot_input(sdss, model)
     return seeds
 
 

@@ -1,5 +1,7 @@
 // main10-plot's reading of a run folder on arbitrary bytes: the comparison file of the scale
-// asked for (RDF.txt or RDF1.txt), continum.txt, fsm.txt (with disc-line.dat) and qdqd.txt.
+// asked for (RDF.txt or RDF1.txt), continum.txt, fsm.txt (with disc-line.dat), qdqd.txt and
+// FDftn.txt. The files are written in that order, inputs after results, so the reading is
+// forced: the refusal of stale results goes by the files' times, which the bytes do not set.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +25,7 @@ namespace {
 
 // The input: an option byte (bit 0: the model flux scale instead of the observed one; bit 1: a
 // window, its ends in the next two bytes), then the files in this order.
-enum InputFile { COMPARISON, continuum_at, COMPONENTS, OBSERVED_SCALE, DISC_LINE, INPUT_FILES };
+enum InputFile { COMPARISON, continuum_at, COMPONENTS, OBSERVED_SCALE, DISC_LINE, SPECTRUM, INPUT_FILES };
 constexpr std::uint8_t MODEL_SCALE_BIT = 1;
 constexpr std::uint8_t WINDOW_BIT = 2;
 constexpr std::size_t OPTION_BYTES = 3;
@@ -50,10 +52,17 @@ void check_figure(const figure::FigureData& data, const plot::PlotOptions& optio
             data.wavelength_range.low <= data.wavelength.front() &&
             data.wavelength_range.high >= data.wavelength.back(),
         "a figure's wavelength axis is finite and spans its samples");
+  check(data.uncertainty.empty() ||
+            (data.uncertainty.size() == n &&
+             std::all_of(data.uncertainty.begin(), data.uncertainty.end(), [](double s) { return s > 0; }) &&
+             all_finite(data.uncertainty)),
+        "a figure's uncertainties are none, or one positive finite value per sample");
   for (const figure::Mark& mark : data.marks) {
     check(std::isfinite(mark.centre), "a component mark has a finite centre");
+    check_one_printable_line(mark.label, "a component mark's label is one printable line");
   }
   check_one_printable_line(data.title, "a figure's title is one printable line");
+  check_one_printable_line(data.subtitle, "a figure's subtitle is one printable line");
 }
 
 }  // namespace
@@ -61,13 +70,14 @@ void check_figure(const figure::FigureData& data, const plot::PlotOptions& optio
 void plot_reading_target(const std::uint8_t* data, std::size_t size) {
   if (size < OPTION_BYTES) return;
   plot::PlotOptions options;
+  options.force = true;
   options.scale = (data[0] & MODEL_SCALE_BIT) != 0 ? plot::FluxScale::model_flux : plot::FluxScale::observed;
   const std::vector<std::string_view> files =
       split_files(std::string_view(reinterpret_cast<const char*>(data + OPTION_BYTES), size - OPTION_BYTES),
                   INPUT_FILES);
   const char* const names[INPUT_FILES] = {
       options.scale == plot::FluxScale::model_flux ? model_scale_result.name : observed_scale_result.name,
-      continuum_result.name, component_file.name, observed_scale_file.name, disc_line_file.name};
+      continuum_result.name, component_file.name, observed_scale_file.name, disc_line_file.name, spectrum_file.name};
   const ScratchFolder folder;
   for (std::size_t i = 0; i < files.size(); ++i) folder.write(names[i], files[i]);
   RecordContext context("");
@@ -84,7 +94,7 @@ void plot_reading_target(const std::uint8_t* data, std::size_t size) {
         options.window = figure::Range{window->low, window->high};
       }
     }
-    check_figure(plot::read_figure_data(context, options), options);
+    check_figure(plot::read_figure_data(context, options).data, options);
   } catch (const CommandError& e) {
     check_one_printable_line(e.what(), "an input error is one printable line");
   }

@@ -2,8 +2,9 @@
 """Makes the observation FDftn.txt of a synthetic example from the example's own components.
 
 The example folder holds fsm.txt, VoigtFtn.txt, qdqd.txt (and disc-line.dat when its disc mode
-asks for one). This script writes an evenly spaced wavelength grid into a scratch copy of the
-folder, runs main10 there, takes the model on the observed scale (column 2 of RDF.txt), adds
+asks for one); --fsm names another file of the folder to take as fsm.txt (the true components,
+when fsm.txt holds a fit's starting guesses). This script writes an evenly spaced wavelength grid
+into a scratch copy of the folder, runs main10 there, takes the model on the observed scale (column 2 of RDF.txt), adds
 Gaussian noise of a given standard deviation drawn from a seeded generator, and writes the
 result as FDftn.txt into the example folder (through a temporary file and a rename).
 
@@ -26,7 +27,7 @@ import subprocess
 import sys
 import tempfile
 
-INPUT_FILES = ("fsm.txt", "VoigtFtn.txt", "qdqd.txt", "disc-line.dat")
+INPUT_FILES = ("VoigtFtn.txt", "qdqd.txt", "disc-line.dat")
 MASK64 = (1 << 64) - 1
 # A uniform deviate takes the top 53 bits of a 64-bit word: the significand of a double.
 UNIFORM_BITS = 53
@@ -66,8 +67,9 @@ def wavelength_texts(first, step, count):
     return [f"{first + i * step:.4f}" for i in range(count)]
 
 
-def model_on_observed_scale(main10, folder, waves):
+def model_on_observed_scale(main10, folder, fsm, waves):
     with tempfile.TemporaryDirectory(prefix="synthetic-") as scratch:
+        shutil.copyfile(os.path.join(folder, fsm), os.path.join(scratch, "fsm.txt"))
         for name in INPUT_FILES:
             if os.path.exists(os.path.join(folder, name)):
                 shutil.copyfile(os.path.join(folder, name), os.path.join(scratch, name))
@@ -94,6 +96,8 @@ def main():
     parser.add_argument("--noise", type=float, required=True,
                         help="standard deviation of the noise, in the observed scale's unit")
     parser.add_argument("--seed", type=int, required=True, help="seed of the noise generator")
+    parser.add_argument("--fsm", default="fsm.txt",
+                        help="the file of the folder that holds the components (default fsm.txt)")
     parser.add_argument("--table", help="write a text table of wavelength, value and noise sigma to "
                         "this file instead of FDftn.txt into the folder")
     args = parser.parse_args()
@@ -101,7 +105,9 @@ def main():
         parser.error("--count must lie between 1 and 10000")
     if args.step <= 0 or args.noise < 0:
         parser.error("--step must be positive and --noise not negative")
-    for name in ("fsm.txt", "VoigtFtn.txt", "qdqd.txt"):
+    if os.path.basename(args.fsm) != args.fsm:
+        parser.error("--fsm names a file of the folder, without a directory")
+    for name in (args.fsm, "VoigtFtn.txt", "qdqd.txt"):
         if not os.path.isfile(os.path.join(args.folder, name)):
             fail(f"{os.path.join(args.folder, name)}: no such file", 2)
     main10 = os.path.abspath(args.main10)
@@ -109,7 +115,7 @@ def main():
         fail(f"{args.main10}: not an executable program", 2)
 
     waves = wavelength_texts(args.first, args.step, args.count)
-    model = model_on_observed_scale(main10, args.folder, waves)
+    model = model_on_observed_scale(main10, args.folder, args.fsm, waves)
     noise = SplitMix64(args.seed)
     target = args.table if args.table else os.path.join(args.folder, "FDftn.txt")
     handle, temporary = tempfile.mkstemp(prefix=".FDftn-", dir=os.path.dirname(os.path.abspath(target)))

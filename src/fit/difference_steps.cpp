@@ -68,7 +68,8 @@ DifferenceSteps::DifferenceSteps(const RunInputs& in, const ParameterSet& parame
       case FitTarget::DISC_SCALE: least = unit_fraction; break;
       case FitTarget::DISC_SHIFT: break;
       case FitTarget::component:
-        if (p.name.field == ComponentField::TAU) least = unit_fraction;
+        // TAU and the limb darkening EPSILON (EXTRA1) have no unit; EPSILON's runs from 0 to 1.
+        if (p.name.field == ComponentField::TAU || p.name.field == ComponentField::EXTRA1) least = unit_fraction;
         if (p.name.field == ComponentField::AMPL || p.name.field == ComponentField::AMPL0) {
           least = unit_fraction * level;
         }

@@ -102,6 +102,8 @@ std::string ModelFault::text() const {
     case Kind::preparation:
       return where + ": floating-point fault while the record is prepared (a zero Gaussian width)";
     case Kind::unknown_shape: return where + ": unknown shape code: main10 refuses the record";
+    case Kind::epsilon_outside:
+      return where + ": limb-darkening coefficient outside 0 to 1: main10 refuses the record";
     case Kind::negative_rotgauss_integrand:
       return where + ": negative rotation-Gauss integrand (main10 stops with erf-erf<0)";
     case Kind::fp_fault:
@@ -160,7 +162,14 @@ bool ModelEvaluator::prepare(std::span<const double> x, PointInputs& p) const {
   }
   const auto& applied = p.resolved.applied;
   if (!applied.empty() && applied.back().refusal != Refusal::none) {
-    p.fault = fault_at(ModelFault::Kind::unknown_shape, applied.back().NLINE, record_where(applied.back().NLINE));
+    const std::int32_t NLINE = applied.back().NLINE;
+    switch (applied.back().refusal) {
+      case Refusal::unknown_shape: p.fault = fault_at(ModelFault::Kind::unknown_shape, NLINE, record_where(NLINE)); break;
+      case Refusal::epsilon_outside:
+        p.fault = fault_at(ModelFault::Kind::epsilon_outside, NLINE, record_where(NLINE));
+        break;
+      case Refusal::none: break;
+    }
     return false;
   }
   if (applied.size() != profiles_.size()) {

@@ -46,7 +46,8 @@ struct ModelFault {
     none,
     outside_real_range,           // a trial value no REAL holds
     preparation,                  // a fault while a record is prepared (a zero Gaussian width)
-    unknown_shape,                // a record main10 refuses
+    unknown_shape,                // a record main10 refuses for its shape code
+    epsilon_outside,              // a D record main10 refuses: its limb darkening lies outside 0 to 1
     negative_rotgauss_integrand,  // main10 stops with its error report
     fp_fault,                     // a floating-point fault (fp)
   };

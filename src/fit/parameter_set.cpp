@@ -12,8 +12,15 @@ namespace kest::fit {
 
 namespace {
 
-// The limb-darkening coefficient of the shape D lies from 0 to 1: its default bounds.
+// The limb-darkening coefficient of the shape D lies from 0 to 1 (main10 refuses a record with
+// one beyond): its bounds by default and the widest it may be given.
 constexpr Bounds epsilon_bounds{0.0, 1.0};
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
 
 // The REAL values nearest inside the bounds: a value between them, rounded to REAL, stays
 // between them.
@@ -48,9 +55,17 @@ std::string list_end(const RunInputs& in) {
     return "main10 ends at record " + std::to_string(r.fault_NLINE) +
            " (a floating-point fault while the record is prepared)";
   }
-  if (!r.applied.empty() && r.applied.back().refusal == Refusal::unknown_shape) {
-    return "main10 ends at record " + std::to_string(r.applied.back().NLINE) +
-           " (unknown shape code " + code_text(r.applied.back().settled.SHAPE) + ")";
+  if (!r.applied.empty()) {
+    const Component& last = r.applied.back();
+    switch (last.refusal) {
+      case Refusal::unknown_shape:
+        return "main10 ends at record " + std::to_string(last.NLINE) + " (unknown shape code " +
+               code_text(last.settled.SHAPE) + ")";
+      case Refusal::epsilon_outside:
+        return "main10 ends at record " + std::to_string(last.NLINE) + " (its limb-darkening coefficient " +
+               number(to_double(last.settled.EXTRA1)) + " lies outside 0 to 1)";
+      case Refusal::none: break;
+    }
   }
   for (const ComponentText& t : in.texts) {
     if (t.holds(ComponentField::KIND) && kind_of(t.values().KIND) == Kind::end_of_list) {
@@ -83,10 +98,10 @@ class Checker {
       p.argument = wanted.argument;
       p.span = check_parameter(wanted.name, wanted.argument);
       p.start = value_in_inputs(in_, wanted.name);
-      if (wanted.bounds) {
+      if (is_epsilon(p.name)) {
+        p.bounds = epsilon_bounds_of(wanted);
+      } else if (wanted.bounds) {
         p.bounds = *wanted.bounds;
-      } else if (p.name.target == FitTarget::component && p.name.field == ComponentField::EXTRA1) {
-        p.bounds = epsilon_bounds;  // main10 refuses a limb-darkening coefficient beyond them
       }
       if (!(p.bounds.lo <= p.start && p.start <= p.bounds.hi)) {
         fail(wanted.argument, "the start value " + number(p.start) + " lies outside the bounds");
@@ -120,10 +135,22 @@ class Checker {
     throw input_error(argument + ": " + problem);
   }
 
-  static std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", v);
-    return text;
+  static bool is_epsilon(const ParameterName& name) {
+    return name.target == FitTarget::component && name.field == ComponentField::EXTRA1;
+  }
+
+  // EPSILON's bounds: a side left out is 0 or 1; a side given beyond them is refused.
+  static Bounds epsilon_bounds_of(const FreeArgument& wanted) {
+    if (!wanted.bounds) return epsilon_bounds;
+    Bounds b = *wanted.bounds;
+    if (std::isinf(b.lo)) b.lo = epsilon_bounds.lo;
+    if (std::isinf(b.hi)) b.hi = epsilon_bounds.hi;
+    if (b.lo < epsilon_bounds.lo || b.hi > epsilon_bounds.hi) {
+      fail(wanted.argument, "the bounds of " + wanted.name.text() +
+                                " must lie within 0:1 (main10 refuses a limb-darkening coefficient beyond them)");
+    }
+    if (!(b.lo < b.hi)) fail(wanted.argument, "the lower bound must lie below the upper bound");
+    return b;
   }
 
   void expect_unnamed(const ParameterName& name, const std::string& argument, const ParameterSet& set) const {
@@ -199,6 +226,12 @@ class Checker {
       fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
     }
     const ComponentRecord& r = c->settled;
+    if (c->refusal == Refusal::epsilon_outside && name.field == ComponentField::EXTRA1 &&
+        text.holds(ComponentField::EXTRA1)) {
+      fail(argument, "the start value " + number(to_double(r.EXTRA1)) +
+                         " lies outside 0 to 1 (main10 stops at record " + std::to_string(N) +
+                         " with LIMB DARKENING ... OUTSIDE 0 TO 1)");
+    }
     if (c->refusal != Refusal::none) {
       fail(argument, "record " + std::to_string(N) + " is not applied: " + list_end(in_));
     }

@@ -39,7 +39,9 @@ struct RecordedEvents final : HalfWidthEvents {
   std::vector<std::string> failures;
   void step(float HW, float) override { steps.push_back(HW); }
   void not_converged(Shape shape, std::int32_t n) override {
-    failures.push_back((shape == Shape::voigt ? "V" : "M") + std::to_string(n));
+    std::string failure(1, shape == Shape::voigt ? 'V' : 'M');
+    failure += std::to_string(n);
+    failures.push_back(failure);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "commands/fit/fit_options.hpp"
+#include "fit/run_fit.hpp"
 #include "engine_test_support.hpp"
 #include "support/fsm_header.hpp"
 
@@ -63,19 +64,19 @@ std::vector<std::string> free_all() {
 }
 
 void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
-                       std::uint64_t seed, bool with_sigma) {
+                       std::uint64_t seed, bool with_sigma, const Grid& grid) {
   Inputs in;
   in.voigt = "1\r\n0.01 5.0\r\n";
   in.qdqd = "200.0\r\n100.0\r\n";
   in.fsm = truth;
-  in.spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
-  for (int i = 0; i < SAMPLES; ++i) in.spectrum += text(6540.0 + 0.15 * i) + " 100.0\r\n";
+  in.spectrum = std::to_string(grid.count) + " 0 0\r\n";
+  for (int i = 0; i < grid.count; ++i) in.spectrum += text(grid.first + grid.step * i) + " 100.0\r\n";
   in.write_to(folder);
   if (folder.run().exit_status != 0) throw std::runtime_error("main10 failed on the truth");
   const std::vector<std::vector<double>> rdf = columns_of(folder.read("RDF.txt").value_or(""));
   std::mt19937_64 random(seed);
   std::normal_distribution<double> normal(0.0, 1.0);
-  std::string spectrum = std::to_string(SAMPLES) + " 0 0\r\n";
+  std::string spectrum = std::to_string(grid.count) + " 0 0\r\n";
   char line[96];
   for (const std::vector<double>& sample : rdf) {
     const double y = sample[1] + noise * normal(random);
@@ -99,6 +100,42 @@ void write_observation(const RunFolder& folder, double noise, std::uint64_t seed
 }
 
 }  // namespace synthetic
+
+Realisations fit_realisations(RunInputs inputs, const std::string& fsm, const fit::FitRequest& request, int count,
+                              double noise, std::uint64_t seed) {
+  const std::vector<REAL> truth = inputs.spectrum.Y;
+  Realisations r;
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (int k = 0; k < count; ++k) {
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      inputs.spectrum.Y[i] = static_cast<REAL>(static_cast<double>(truth[i]) + noise * normal(random));
+    }
+    const fit::FitResults results = fit::run_fit(inputs, fsm, request);
+    EXPECT_TRUE(results.report.converged) << "realisation " << k << ": " << results.report.stop_reason;
+    for (const fit::ParameterResult& p : results.report.free) {
+      r.fitted[p.name].push_back(p.fitted);
+      r.sigma[p.name].push_back(p.sigma);
+    }
+  }
+  return r;
+}
+
+Spread spread_of(const Realisations& realisations, const std::string& name) {
+  const std::vector<double>& values = realisations.fitted.at(name);
+  const std::vector<double>& sigmas = realisations.sigma.at(name);
+  const double n = static_cast<double>(values.size());
+  double mean = 0;
+  Spread s;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    mean += values[k] / n;
+    s.mean_sigma += sigmas[k] / n;
+  }
+  double variance = 0;
+  for (const double v : values) variance += (v - mean) * (v - mean) / (n - 1);
+  s.scatter = std::sqrt(variance);
+  return s;
+}
 
 std::vector<std::vector<double>> columns_of(const std::string& bytes) {
   std::istringstream in(bytes);

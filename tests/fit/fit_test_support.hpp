@@ -57,17 +57,40 @@ std::vector<std::string> free_all();
 // The case's fsm.txt header (disc mode 0, continuum C0 + C1 t) followed by the records.
 std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records);
 
+// Evenly spaced wavelengths: the case's own by default.
+struct Grid {
+  double first = 6540.0, step = 0.15;
+  int count = SAMPLES;
+};
+
 // Writes VoigtFtn.txt (VLO 0.01, VHI 5), qdqd.txt and truth as fsm.txt, runs main10 on the
-// case's samples, and writes FDftn.txt with main10's model on the observed scale plus Gaussian
+// grid's samples, and writes FDftn.txt with main10's model on the observed scale plus Gaussian
 // noise of sigma `noise` (observed units) drawn from the seed; with_sigma adds the third value
 // `noise` to every sample record. Then writes start as fsm.txt and removes main10's results.
 void write_observation(const RunFolder& folder, const std::string& truth, const std::string& start, double noise,
-                       std::uint64_t seed, bool with_sigma);
+                       std::uint64_t seed, bool with_sigma, const Grid& grid = {});
 // The same for the case's own records, from TRUTH and `start`.
 void write_observation(const RunFolder& folder, double noise, std::uint64_t seed, bool with_sigma,
                        const std::map<std::string, double>& start = START);
 
 }  // namespace synthetic
+
+// Fits of noise realisations in process: for each, Gaussian noise of sigma `noise` (observed
+// units), drawn from the seed, is added to the observation of `inputs`, which is fitted from the
+// values of `fsm`. Per free parameter, its fitted values and reported sigmas in order; a fit that
+// does not converge fails the test.
+struct Realisations {
+  std::map<std::string, std::vector<double>> fitted, sigma;
+};
+Realisations fit_realisations(RunInputs inputs, const std::string& fsm, const fit::FitRequest& request, int count,
+                              double noise, std::uint64_t seed);
+
+// The scatter of a parameter's fitted values over the realisations (the sample standard
+// deviation) and the mean of its reported sigmas.
+struct Spread {
+  double scatter = 0, mean_sigma = 0;
+};
+Spread spread_of(const Realisations& realisations, const std::string& name);
 
 // The columns of a result file of 4 REALs per sample (RDF0.txt, RDF.txt, RDF1.txt).
 std::vector<std::vector<double>> columns_of(const std::string& bytes);

@@ -33,6 +33,27 @@ TEST(ImportOptions, ParsesEveryOption) {
   EXPECT_FALSE(text.window);
 
   EXPECT_TRUE(parse_import_options({"--help"}).help);
+  EXPECT_FALSE(o.continuum);
+}
+
+TEST(ImportOptions, ContinuumWindowsOrClippingAndDegree) {
+  const ImportOptions windows =
+      parse_import_options({"a.fits", "--init", "--continuum", "6500:6540.5,6600:6700", "--continuum-degree=2"});
+  ASSERT_TRUE(windows.continuum);
+  ASSERT_EQ(windows.continuum->windows.size(), 2u);
+  EXPECT_EQ(windows.continuum->windows[0].low, 6500.0);
+  EXPECT_EQ(windows.continuum->windows[0].high, 6540.5);
+  EXPECT_EQ(windows.continuum->windows[1].low, 6600.0);
+  EXPECT_EQ(windows.continuum->windows[1].high, 6700.0);
+  EXPECT_EQ(windows.continuum->degree, 2);
+
+  const ImportOptions clipped = parse_import_options({"a.fits", "--continuum=auto", "--init"});
+  ASSERT_TRUE(clipped.continuum);
+  EXPECT_TRUE(clipped.continuum->windows.empty());
+  EXPECT_EQ(clipped.continuum->degree, 1);
+  EXPECT_EQ(parse_import_options({"a.fits", "--init", "--continuum", "auto", "--continuum-degree", "0"})
+                .continuum->degree,
+            0);
 }
 
 TEST(ImportOptions, RefusesBadCommandLines) {
@@ -57,6 +78,24 @@ TEST(ImportOptions, RefusesBadCommandLines) {
       {{"a.fits", "--window", "6600:6500"}, "--window 6600:6500: W1 must be below W2"},
       {{"a.fits", "--air=yes"}, "--air takes no value"},
       {{"a.fits", "--folder="}, "--folder needs a folder name"},
+      {{"a.fits", "--init", "--continuum"}, "--continuum needs a value"},
+      {{"a.fits", "--init", "--continuum", "6500"},
+       "--continuum needs W1:W2 in Angstrom, such as 6500:6620, not '6500'"},
+      {{"a.fits", "--init", "--continuum", "6500:6540,"},
+       "--continuum needs W1:W2 in Angstrom, such as 6500:6620, not '6500:6540,'"},
+      {{"a.fits", "--init", "--continuum", "6500:6540,6700:6600"},
+       "--continuum 6500:6540,6700:6600: W1 must be below W2 in 6700:6600"},
+      {{"a.fits", "--init", "--continuum", "Auto"},
+       "--continuum needs W1:W2 in Angstrom, such as 6500:6620, not 'Auto'"},
+      {{"a.fits", "--init", "--continuum", "auto", "--continuum-degree", "4"},
+       "--continuum-degree needs 0, 1, 2 or 3, not '4'"},
+      {{"a.fits", "--init", "--continuum", "auto", "--continuum-degree", "-1"},
+       "--continuum-degree needs 0, 1, 2 or 3, not '-1'"},
+      {{"a.fits", "--init", "--continuum", "auto", "--continuum-degree", "1.5"},
+       "--continuum-degree needs 0, 1, 2 or 3, not '1.5'"},
+      {{"a.fits", "--init", "--continuum-degree", "2"},
+       "--continuum-degree needs --continuum (windows W1:W2,... or auto)"},
+      {{"a.fits", "--continuum", "6500:6600"}, "--continuum needs --init: the continuum goes into the starting fsm.txt"},
   };
   for (const auto& c : cases) {
     try {

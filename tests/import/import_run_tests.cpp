@@ -44,13 +44,14 @@ double number(const std::string& text) {
   return v;
 }
 
-// FDftn.txt against a two-column text spectrum written from the same data: the same count, the
-// same flux texts, and wavelengths that main10 reads (single precision) within the 4-decimal
-// rounding of the text plus half the spacing of single-precision numbers there.
-void expect_same_spectrum(const std::string& written, const std::string& reference) {
+// FDftn.txt against a two-column text spectrum written from the same data: the same count with
+// the notes expected, the same flux texts, and wavelengths that main10 reads (single precision)
+// within the 4-decimal rounding of the text plus half the spacing of single-precision numbers
+// there.
+void expect_same_spectrum(const std::string& written, const std::string& reference, const std::string& notes) {
   const std::vector<std::string> ours = lines_of(written), theirs = lines_of(reference);
   ASSERT_EQ(ours.size(), theirs.size() + 1);
-  EXPECT_EQ(ours[0], std::to_string(theirs.size()) + " 0 0");
+  EXPECT_EQ(ours[0], std::to_string(theirs.size()) + " 0 0  " + notes);
   for (std::size_t i = 0; i < theirs.size(); ++i) {
     const std::vector<std::string> a = fields_of(ours[i + 1]), b = fields_of(theirs[i]);
     ASSERT_EQ(a.size(), 2u) << ours[i + 1];
@@ -71,10 +72,13 @@ TEST(ImportRun, WholeFitsFilesGiveTheTextSpectraWrittenFromThem) {
     const char* fits;
     const char* text;
     const char* convention;
+    const char* notes;  // OBJECT of each header; no BUNIT, no word on air or vacuum
   } cases[] = {
-      {"astartemp.fits", "fast_hd116608_A1V_norm_3700-7300A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)"},
-      {"sx1.fits", "sun_daysky_cfa_echelle_5163-5210A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)"},
-      {"A1.fits", "fast_hd065900_A1_3500-5352A.txt", "linear by CRVAL1/CD1_1"},
+      {"astartemp.fits", "fast_hd116608_A1V_norm_3700-7300A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)",
+       "OBJECT=HD 116608 A1    V; SOURCE=astartemp.fits"},
+      {"sx1.fits", "sun_daysky_cfa_echelle_5163-5210A.txt", "log-linear by DC-FLAG = 1 (CRVAL1/CDELT1)",
+       "OBJECT=sx1; SOURCE=sx1.fits"},
+      {"A1.fits", "fast_hd065900_A1_3500-5352A.txt", "linear by CRVAL1/CD1_1", "OBJECT=A1; SOURCE=A1.fits"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fits);
@@ -88,7 +92,7 @@ TEST(ImportRun, WholeFitsFilesGiveTheTextSpectraWrittenFromThem) {
                             "main10-import: wrote " + count + " samples to FDftn.txt (" + count +
                             " read, none left out); no vacuum-to-air conversion\n");
     EXPECT_EQ(folder.files().size(), 1u);
-    expect_same_spectrum(folder.read("FDftn.txt").value_or(""), reference);
+    expect_same_spectrum(folder.read("FDftn.txt").value_or(""), reference, c.notes);
   }
 }
 
@@ -106,10 +110,10 @@ TEST(ImportRun, StartingFolderRunsInMain10AtOnce) {
             "sigma-clipped median of the fluxes\n");
   std::ifstream example(std::string(KEST_EXAMPLES) + "/halpha/FDftn.txt", std::ios::binary);
   const std::string example_samples = std::string(std::istreambuf_iterator<char>(example), {});
-  expect_same_spectrum(folder.read("FDftn.txt").value_or(""),
-                       example_samples.substr(example_samples.find('\n') + 1));
+  expect_same_spectrum(folder.read("FDftn.txt").value_or(""), example_samples.substr(example_samples.find('\n') + 1),
+                       "OBJECT=HD 116608 A1    V; SOURCE=astartemp.fits");
   EXPECT_EQ(folder.read("fsm.txt"),
-            "Imported from astartemp.fits\n"
+            "HD 116608 A1    V from astartemp.fits\n"
             "1                             (no effect)\n"
             "0                             disc mode: 0 = no disc line\n"
             "6480.038 6649.979             reference wavelengths: the first and the last sample\n"
@@ -197,6 +201,143 @@ TEST(ImportRun, SdssSpectrumWithErrorRowConvertedToAir) {
   EXPECT_EQ(run.console, MAIN10_CLEAN_END);
 }
 
+// The observed continuum of a finished run: continum.txt (model flux, one record a sample after
+// the count) times model flux 1 of qdqd.txt (FREF1 = 1, FREF2 = 0, QREF2 = 0 in a starting folder).
+std::vector<double> observed_continuum(const RunFolder& folder) {
+  const std::vector<std::string> records = lines_of(folder.read("continum.txt").value_or(""));
+  const double level = number(fields_of(lines_of(folder.read("qdqd.txt").value_or("")).at(0)).at(0));
+  std::vector<double> continuum;
+  for (std::size_t i = 1; i < records.size(); ++i) continuum.push_back(level * number(fields_of(records[i]).at(0)));
+  return continuum;
+}
+
+struct Samples {
+  std::vector<double> wavelengths, fluxes;
+};
+
+Samples samples_of(const std::string& fdftn) {
+  Samples s;
+  const std::vector<std::string> lines = lines_of(fdftn);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> f = fields_of(lines[i]);
+    s.wavelengths.push_back(number(f.at(0)));
+    s.fluxes.push_back(number(f.at(1)));
+  }
+  return s;
+}
+
+double median_of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+TEST(ImportRun, FittedContinuumFollowsTheSlopeOfTheSdssStar) {
+  // From 6500 to 6700 A the SDSS A star falls from about 94.5 to 86 (1e-17 erg/cm2/s/A) outside
+  // H-alpha. At both ends, in 6500:6520 and 6686:6700 (13 and 9 samples of noise 1.07, so a
+  // median good to about 0.4), main10's continuum must lie within 1.0 of the spectrum's median.
+  // The flat continuum of an import without --continuum misses the blue end by more than 5.
+  const std::pair<double, double> ends[] = {{6500.0, 6520.0}, {6686.0, 6700.0}};
+  const std::vector<std::string> common = {fits("sdssAstar.fits"), "--air", "--window", "6500:6700", "--init"};
+  const struct {
+    const char* what;
+    std::vector<std::string> continuum;
+    double within, beyond;  // the continuum at each end lies within `within` of the median, or at
+                            // some end beyond `beyond`
+  } cases[] = {
+      {"fitted in windows", {"--continuum", "6500:6522,6600:6665,6690:6700"}, 1.0, 0.0},
+      {"flat", {}, 1e9, 5.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder;
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(), c.continuum.begin(), c.continuum.end());
+    const RunResult r = folder.run(arguments, IMPORT);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    const RunResult run = folder.run();
+    ASSERT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, MAIN10_CLEAN_END);
+    const Samples s = samples_of(folder.read("FDftn.txt").value_or(""));
+    const std::vector<double> continuum = observed_continuum(folder);
+    ASSERT_EQ(continuum.size(), s.wavelengths.size());
+    double worst = 0.0;
+    for (const auto& [low, high] : ends) {
+      std::vector<double> fluxes;
+      double continuum_sum = 0.0;
+      for (std::size_t i = 0; i < s.wavelengths.size(); ++i) {
+        if (s.wavelengths[i] < low || s.wavelengths[i] > high) continue;
+        fluxes.push_back(s.fluxes[i]);
+        continuum_sum += continuum[i];
+      }
+      ASSERT_GE(fluxes.size(), 9u);
+      const double miss = std::fabs(continuum_sum / static_cast<double>(fluxes.size()) - median_of(fluxes));
+      EXPECT_LT(miss, c.within) << low << ":" << high;
+      worst = std::max(worst, miss);
+    }
+    EXPECT_GT(worst, c.beyond);
+  }
+}
+
+TEST(ImportRun, FitIsReportedOnStandardError) {
+  RunFolder folder;
+  const RunResult r = folder.run({fits("sdssAstar.fits"), "--air", "--window", "6500:6700", "--init", "--continuum",
+                                  "6500:6522,6600:6665,6690:6700"},
+                                 IMPORT);
+  ASSERT_EQ(r.exit_status, 0);
+  const std::vector<std::string> messages = lines_of(r.errors);
+  ASSERT_EQ(messages.size(), 4u) << r.errors;
+  // The fit's line: what was fitted, exactly; then the continuum in the middle, its slope and the
+  // residual rms, against the spectrum by eye: about 90 at 6600 A, falling by 0.045 per A, with
+  // a scatter below the SDSS noise of 1.07 there.
+  const std::string fitted = "main10-import: continuum of degree 1 fitted to 64 samples in 6500:6522,6600:6665,"
+                             "6690:6700, weighted by their uncertainties: ";
+  const std::string middle = " at 6599.7683 A, the middle of the spectrum; slope ";
+  const std::string per_angstrom = " per A; residual rms ";
+  const std::string& line = messages[2];
+  const std::size_t middle_at = line.find(middle), per_angstrom_at = line.find(per_angstrom);
+  ASSERT_EQ(line.substr(0, fitted.size()), fitted) << line;
+  ASSERT_NE(middle_at, std::string::npos) << line;
+  ASSERT_NE(per_angstrom_at, std::string::npos) << line;
+  const std::string level = line.substr(fitted.size(), middle_at - fitted.size());
+  const std::string slope = line.substr(middle_at + middle.size(), per_angstrom_at - middle_at - middle.size());
+  const std::string rms = line.substr(per_angstrom_at + per_angstrom.size());
+  EXPECT_NEAR(number(level), 90.2, 0.1);
+  EXPECT_NEAR(number(slope), -0.045, 0.002);
+  EXPECT_GT(number(rms), 0.5);
+  EXPECT_LT(number(rms), 1.07);
+  EXPECT_EQ(messages[3], "main10-import: wrote fsm.txt, qdqd.txt and VoigtFtn.txt: model flux 1 is " + level +
+                             ", the fitted continuum at the middle of the spectrum");
+}
+
+TEST(ImportRun, Main10ReadsTheSpectrumWithNotesAsWithout) {
+  // The same starting folder twice, once with FDftn.txt's first record cut to its three values:
+  // main10 writes the same bytes to every result file and to its console.
+  RunFolder with_notes, without_notes;
+  const RunResult r = with_notes.run(
+      {fits("sdssAstar.fits"), "--air", "--window", "6500:6700", "--init", "--continuum", "auto"}, IMPORT);
+  ASSERT_EQ(r.exit_status, 0);
+  for (const auto& [name, bytes] : with_notes.files()) {
+    if (name != "FDftn.txt") {
+      without_notes.write(name, bytes);
+      continue;
+    }
+    const std::size_t first_end = bytes.find('\n');
+    ASSERT_EQ(bytes.substr(0, first_end),
+              "131 0 0  OBJECT=sdssAstar; BUNIT=1.0E-17 erg/cm/s/Ang; WAVELENGTHS=air; SOURCE=sdssAstar.fits");
+    without_notes.write(name, "131 0 0" + bytes.substr(first_end));
+  }
+  const RunResult a = with_notes.run(), b = without_notes.run();
+  EXPECT_EQ(a.exit_status, 0);
+  EXPECT_EQ(a.exit_status, b.exit_status);
+  EXPECT_EQ(a.console, b.console);
+  EXPECT_EQ(a.errors, b.errors);
+  std::map<std::string, std::string> results_a = with_notes.files(), results_b = without_notes.files();
+  results_a.erase("FDftn.txt");
+  results_b.erase("FDftn.txt");
+  EXPECT_EQ(results_a.size(), 9u);  // the three other inputs and six result files
+  EXPECT_EQ(results_a, results_b);
+}
+
 TEST(ImportRun, EmissionTemplateOnZeroContinuumScalesByItsPeak) {
   RunFolder folder;
   const RunResult r = folder.run({fits("femtemp.fits"), "--window", "6540:6600", "--init"}, IMPORT);
@@ -228,7 +369,8 @@ TEST(ImportRun, TextTableWithUncertaintiesAndSamplesLeftOut) {
             "main10-import: spectrum.csv: wavelengths from text column 1, fluxes from column 2, uncertainties from column 3\n"
             "main10-import: wrote 3 samples to FDftn.txt (5 read; left out 2: 1 with a flux that is not a finite "
             "number, 1 with a zero, negative or non-finite uncertainty); no vacuum-to-air conversion\n");
-  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n6500 1.5 0.1\n6501.5 0.75 0.125\n6502 1.0000001 0.001\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0  OBJECT=spectrum; SOURCE=spectrum.csv\n"
+                                      "6500 1.5 0.1\n6501.5 0.75 0.125\n6502 1.0000001 0.001\n");
 }
 
 TEST(ImportRun, VacuumTextTableConvertedToAir) {
@@ -242,7 +384,7 @@ TEST(ImportRun, VacuumTextTableConvertedToAir) {
             "main10-import: lines.txt: wavelengths from text column 1, fluxes from column 2\n"
             "main10-import: wrote 2 samples to FDftn.txt (3 read; left out 1: 1 below 2000 A in vacuum, where air "
             "wavelengths are not used); vacuum wavelengths converted to air (Morton 2000)\n");
-  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0\n6562.797 2\n6583.4517 3\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0  OBJECT=lines; WAVELENGTHS=air; SOURCE=lines.txt\n6562.797 2\n6583.4517 3\n");
 
   // Without --vacuum the table is taken as air: --air changes nothing and says so.
   const RunResult unmarked = folder.run({"lines.txt", "--air", "--force"}, IMPORT);
@@ -250,7 +392,7 @@ TEST(ImportRun, VacuumTextTableConvertedToAir) {
   EXPECT_EQ(lines_of(unmarked.errors)[1],
             "main10-import: wrote 3 samples to FDftn.txt (3 read, none left out); no conversion to air: the "
             "wavelengths are not marked as vacuum (--vacuum marks them)");
-  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0\n1500 1\n6564.61 2\n6585.27 3\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "3 0 0  OBJECT=lines; SOURCE=lines.txt\n1500 1\n6564.61 2\n6585.27 3\n");
 }
 
 TEST(ImportRun, ReplacesOnlyWithForce) {
@@ -264,7 +406,7 @@ TEST(ImportRun, ReplacesOnlyWithForce) {
 
   const RunResult forced = folder.run({"spectrum.txt", "--force"}, IMPORT);
   EXPECT_EQ(forced.exit_status, 0);
-  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0\n6500 1\n6501 2\n");
+  EXPECT_EQ(folder.read("FDftn.txt"), "2 0 0  OBJECT=spectrum; SOURCE=spectrum.txt\n6500 1\n6501 2\n");
   EXPECT_EQ(folder.files().size(), 2u);
 }
 
@@ -286,7 +428,7 @@ TEST(ImportRun, WritesIntoAnotherFolderCreatedForIt) {
   EXPECT_EQ(r.exit_status, 0) << r.errors;
   EXPECT_EQ(lines_of(r.errors)[1], "main10-import: wrote 2 samples to runs/first/FDftn.txt (2 read, none left out); "
                                    "no vacuum-to-air conversion");
-  EXPECT_EQ(folder.read("runs/first/FDftn.txt"), "2 0 0\n6500 1\n6501 2\n");
+  EXPECT_EQ(folder.read("runs/first/FDftn.txt"), "2 0 0  OBJECT=spectrum; SOURCE=spectrum.txt\n6500 1\n6501 2\n");
   EXPECT_TRUE(folder.exists("runs/first/VoigtFtn.txt"));
 }
 
@@ -322,6 +464,21 @@ TEST(ImportRun, BadInputIsOneLineExitTwoNothingWritten) {
        "main10-import: --row and --error-row are for FITS files; one.txt is not FITS (--help shows the usage)\n"},
       {"unknown option", {"one.txt", "--verbose"}, "main10-import: unknown option --verbose (--help shows the usage)\n"},
       {"no spectrum", {}, "main10-import: no spectrum file given (--help shows the usage)\n"},
+      {"continuum without --init", {"three.txt", "--continuum", "auto"},
+       "main10-import: --continuum needs --init: the continuum goes into the starting fsm.txt (--help shows the "
+       "usage)\n"},
+      {"continuum degree outside 0 to 3", {"three.txt", "--init", "--continuum", "auto", "--continuum-degree", "4"},
+       "main10-import: --continuum-degree needs 0, 1, 2 or 3, not '4' (--help shows the usage)\n"},
+      {"continuum window outside the samples",
+       {fits("astartemp.fits"), "--window", "6480:6650", "--init", "--continuum", "6480:6500,6660:6700"},
+       "main10-import: --continuum 6480:6500,6660:6700: no sample lies in the window 6660:6700 (the samples written "
+       "cover 6480.0381 to 6649.979 A)\n"},
+      {"a slope from one sample", {"three.txt", "--init", "--continuum", "6499:6500.5"},
+       "main10-import: --continuum 6499:6500.5: the windows hold 1 sample; a continuum of degree 1 needs samples at "
+       "2 different wavelengths at least\n"},
+      {"a cubic from three samples", {"three.txt", "--init", "--continuum", "auto", "--continuum-degree", "3"},
+       "main10-import: --continuum auto: the spectrum has 3 samples; a continuum of degree 3 needs samples at 4 "
+       "different wavelengths at least\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,6 +487,7 @@ TEST(ImportRun, BadInputIsOneLineExitTwoNothingWritten) {
     folder.write("words.txt", "6500 1.0\n6501 bright\n");
     folder.write("one.txt", "6500 1.0\n6501 nan\n");
     folder.write("loop.txt", "6500 1.0\n6501 2.0\n6500 3.0\n");
+    folder.write("three.txt", "6500 1.0\n6501 2.0\n6502 3.0\n");
     write_fits((folder.path() / "cube.fits").string(), {4, 3, 2}, std::vector<float>(24, 1.0f),
                {{"CRVAL1", "6500.0"}, {"CDELT1", "0.5"}});
     write_fits((folder.path() / "no_axis.fits").string(), {4}, {1, 2, 3, 4}, {});

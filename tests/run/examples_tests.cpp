@@ -169,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0x6e182f6e8fe9909fu, 0x2454b232a8f437fbu, 0x8af0ab5b84aad83fu,
                                    0x2b6ebc112b423551u, 0x5fc28c1f2f15c899u, 0x0a2e3fb34b6a2addu},
                                   0.136},
+                      ExampleCase{"SdssHotStarHalphaWithUncertainties",
+                                  "sdss_hot_star_halpha",
+                                  "          0\r\n"
+                                  "LINE           1\r\n"
+                                  "       6.251766         1.488437\r\n"
+                                  "       6.434856     1.830902E-01\r\n"
+                                  "       6.438014     3.157616E-03\r\n"
+                                  "       6.438015     9.536743E-07\r\n"
+                                  "Stop - Program terminated.\r\n"
+                                  "\r\n",
+                                  99,
+                                  {0x6e06ce8845efd95du, 0x89e1ca9c1c7ec1a3u, 0xd0e6c7551b1a088au,
+                                   0x3ab998ad44e95421u, 0xbb983e320c8e12c7u, 0x1fac532e2b922591u},
+                                  0.0121},
                       ExampleCase{"WhiteDwarfHalpha",
                                   "grw70_halpha",
                                   "          0\r\n"

@@ -6,11 +6,12 @@
 #include "commands/command_main.hpp"
 #include "commands/import/import_options.hpp"
 #include "inputs/spectra/air_wavelength.hpp"
+#include "commands/import/starting_calibration.hpp"
 #include "inputs/spectra/spectrum_file.hpp"
-#include "outputs/run_folder/continuum_level.hpp"
 #include "outputs/run_folder/folder_writer.hpp"
-#include "record_io/read_back_text.hpp"
+#include "outputs/run_folder/imported_notes.hpp"
 #include "outputs/run_folder/run_folder_texts.hpp"
+#include "record_io/read_back_text.hpp"
 
 namespace kest::import_command {
 
@@ -97,18 +98,19 @@ int import(const ImportOptions& options) {
     throw input_error(options.spectrum + ": " + e.what());
   }
 
+  const SpectrumNotes notes = run_folder::imported_notes(spectrum, selection, options.spectrum);
   std::vector<run_folder::FileToWrite> files = {
-      {"FDftn.txt", run_folder::spectrum_file_text(selection.samples)}};
-  run_folder::ContinuumLevel level;
+      {"FDftn.txt", run_folder::spectrum_file_text(selection.samples, notes)}};
+  StartingCalibration calibration;
   if (options.init) {
     const auto& w = selection.samples.wavelengths;
     if (read_back_text(to_real(w.front())) == read_back_text(to_real(w.back()))) {
       throw input_error(options.spectrum +
                         ": the first and the last sample have the same wavelength; --init needs two to calibrate");
     }
-    level = run_folder::continuum_level(selection.samples.fluxes);
+    calibration = starting_calibration(options.continuum, selection.samples);
     const run_folder::StartingFiles starting = run_folder::starting_files(
-        selection.samples, level, "Imported from " + fs::path(options.spectrum).filename().string());
+        selection.samples, calibration.level, calibration.continuum, run_folder::starting_title(notes));
     files.push_back({"fsm.txt", starting.fsm});
     files.push_back({"qdqd.txt", starting.qdqd});
     files.push_back({"VoigtFtn.txt", starting.voigt});
@@ -118,8 +120,9 @@ int import(const ImportOptions& options) {
   say(program, source_line(options, spectrum));
   say(program, counts_line(options, spectrum, selection, folder / "FDftn.txt"));
   if (options.init) {
+    for (const std::string& line : calibration.report) say(program, line);
     say(program, "wrote " + (folder / "fsm.txt").string() + ", qdqd.txt and VoigtFtn.txt: model flux 1 is " +
-                     read_back_text(level.value) + ", " + run_folder::describe(level.method));
+                     read_back_text(calibration.level.value) + ", " + run_folder::describe(calibration.level.method));
   }
   return exit_success;
 }

@@ -1,6 +1,7 @@
 #include "commands/import/import_options.hpp"
 
 #include "commands/command_line.hpp"
+#include "outputs/run_folder/continuum_fit.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -50,27 +51,61 @@ spectra::TextColumns columns_of(const std::string& text) {
   return columns;
 }
 
-spectra::Window window_of(const std::string& text) {
+// W1:W2 of `option`, whose whole value is `value` (several windows for --continuum).
+spectra::Window window_of(const std::string& option, const std::string& text, const std::string& value) {
   const std::size_t colon = text.find(':');
   auto bound = [&](std::string_view part) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(value)) {
-      throw bad_usage("--window needs W1:W2 in Angstrom, such as 6500:6620, not '" + text + "'");
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || !std::isfinite(number)) {
+      throw bad_usage(option + " needs W1:W2 in Angstrom, such as 6500:6620, not '" + value + "'");
     }
-    return value;
+    return number;
   };
   if (colon == std::string::npos) bound("");
   const std::string_view all(text);
   const spectra::Window window{bound(all.substr(0, colon)), bound(all.substr(colon + 1))};
-  if (!(window.low < window.high)) throw bad_usage("--window " + text + ": W1 must be below W2");
+  if (!(window.low < window.high)) {
+    throw bad_usage(option + " " + value + ": W1 must be below W2" + (text == value ? "" : " in " + text));
+  }
   return window;
+}
+
+// The word of --continuum that asks for clipping instead of windows.
+constexpr std::string_view continuum_auto = "auto";
+
+// --continuum auto, or windows W1:W2[,W3:W4...].
+std::vector<spectra::Window> continuum_windows_of(const std::string& value) {
+  std::vector<spectra::Window> windows;
+  if (value == continuum_auto) return windows;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', start);
+    const std::string part = value.substr(start, comma == std::string::npos ? comma : comma - start);
+    windows.push_back(window_of("--continuum", part, value));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return windows;
+}
+
+// The degrees of main10's continuum: 0 (flat) to 3 (cubic).
+int continuum_degree_of(const std::string& text) {
+  int degree = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degree);
+  if (error != std::errc() || end != text.data() + text.size() || degree < 0 ||
+      degree > run_folder::highest_continuum_degree) {
+    throw bad_usage("--continuum-degree needs 0, 1, 2 or 3, not '" + text + "'");
+  }
+  return degree;
 }
 
 }  // namespace
 
 ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
   ImportOptions options;
+  std::optional<std::vector<spectra::Window>> continuum_windows;
+  std::optional<int> continuum_degree;
   bool spectrum_given = false;
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -106,7 +141,12 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
     } else if (name == "--columns") {
       options.columns = columns_of(value());
     } else if (name == "--window") {
-      options.window = window_of(value());
+      const std::string text = value();
+      options.window = window_of(name, text, text);
+    } else if (name == "--continuum") {
+      continuum_windows = continuum_windows_of(value());
+    } else if (name == "--continuum-degree") {
+      continuum_degree = continuum_degree_of(value());
     } else if (name == "--vacuum") {
       flag(options.vacuum);
     } else if (name == "--air") {
@@ -122,17 +162,29 @@ ImportOptions parse_import_options(const std::vector<std::string>& arguments) {
     }
   }
   if (!options.help && !spectrum_given) throw bad_usage("no spectrum file given");
+  if (continuum_degree && !continuum_windows) {
+    throw bad_usage("--continuum-degree needs --continuum (windows W1:W2,... or auto)");
+  }
+  if (continuum_windows) {
+    if (!options.init) throw bad_usage("--continuum needs --init: the continuum goes into the starting fsm.txt");
+    ContinuumChoice choice;
+    choice.windows = *continuum_windows;
+    if (continuum_degree) choice.degree = *continuum_degree;
+    options.continuum = choice;
+  }
   return options;
 }
 
 std::string import_usage() {
   const std::string most = std::to_string(spectra::main10_max_samples);
   return "Usage: main10-import SPECTRUM [--folder DIR] [--row N] [--columns WAVE,FLUX[,SIGMA]]\n"
-         "                     [--error-row N] [--window W1:W2] [--vacuum] [--air] [--init]\n"
-         "                     [--force] [--help]\n"
+         "                     [--error-row N] [--window W1:W2] [--vacuum] [--air]\n"
+         "                     [--init [--continuum W1:W2[,W3:W4...] | --continuum auto]\n"
+         "                      [--continuum-degree D]] [--force] [--help]\n"
          "\n"
          "Reads one spectrum, a FITS file or a text table, and writes it as FDftn.txt, the observed\n"
-         "spectrum of main10, into a run folder.\n"
+         "spectrum of main10, into a run folder, with notes on its first line: the object, the flux\n"
+         "unit, air or vacuum wavelengths, the source file.\n"
          "\n"
          "  SPECTRUM           a FITS file (a one-dimensional primary array, or one row of a\n"
          "                     two-dimensional one) or a text table of columns separated by blanks\n"
@@ -151,6 +203,16 @@ std::string import_usage() {
          "  --init             also write a starting fsm.txt, qdqd.txt and VoigtFtn.txt: wavelength\n"
          "                     references at the first and last sample, the continuum level of the\n"
          "                     spectrum as model flux 1, a flat continuum at 1, no components\n"
+         "  --continuum W1:W2[,W3:W4...]\n"
+         "                     with --init: fit the continuum of fsm.txt by least squares to the\n"
+         "                     samples in these windows (Angstrom, in the wavelengths written),\n"
+         "                     weighted by the uncertainties when there are any; model flux 1 is\n"
+         "                     then the fitted continuum in the middle of the spectrum\n"
+         "  --continuum auto   the same, fitted to the samples left after clipping lines: samples\n"
+         "                     more than 2 robust sigma below or 3 above the fit are left out and\n"
+         "                     the fit repeated until the samples used no longer change\n"
+         "  --continuum-degree D\n"
+         "                     the degree of the fitted continuum, 0 to 3 (default 1: a line)\n"
          "  --force            replace files that exist (never done without it)\n"
          "  --help             show this text\n"
          "\n"

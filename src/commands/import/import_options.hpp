@@ -10,6 +10,12 @@
 
 namespace kest::import_command {
 
+// --continuum: the continuum of the starting fsm.txt fitted to the spectrum.
+struct ContinuumChoice {
+  std::vector<spectra::Window> windows;  // Å, in the wavelengths written; none: clip lines (auto)
+  int degree = 1;                        // 0 to 3
+};
+
 struct ImportOptions {
   std::string spectrum;                               // the spectrum file
   std::string folder;                                 // the run folder; empty: the current folder
@@ -20,6 +26,7 @@ struct ImportOptions {
   bool vacuum = false;                                // the wavelengths are in vacuum
   bool air = false;                                   // convert vacuum wavelengths to air
   bool init = false;                                  // also write fsm.txt, qdqd.txt, VoigtFtn.txt
+  std::optional<ContinuumChoice> continuum;           // with --init: fit the continuum
   bool force = false;                                 // replace existing files
   bool help = false;
 };

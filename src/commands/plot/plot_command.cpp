@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "commands/command_main.hpp"
-#include "commands/plot/figure_assembly.hpp"
 #include "commands/plot/plot_inputs.hpp"
+#include "commands/plot/run_state.hpp"
 #include "errors/command_error.hpp"
 #include "files/pending_file.hpp"
 #include "inputs/result_files/result_file_reader.hpp"
@@ -18,9 +18,20 @@ namespace {
 
 constexpr const char* program = "main10-plot";
 
+// The name of the context's folder, for a title when the files give none.
+std::string folder_name(const RecordContext& context) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(context.path_of("."), error);
+  if (error || folder.filename().empty()) return "this folder";
+  return folder.filename().string();
+}
+
 }  // namespace
 
-figure::FigureData read_figure_data(RecordContext& context, const PlotOptions& options) {
+AssembledFigure read_figure_data(RecordContext& context, const PlotOptions& options) {
+  Warnings warnings;
+  check_last_run(context, options.force, warnings);
+
   PlotSources sources;
   const FixedFile comparison = options.scale == FluxScale::observed ? observed_scale_result : model_scale_result;
   sources.comparison_name = context.path_of(comparison.name);
@@ -28,11 +39,23 @@ figure::FigureData read_figure_data(RecordContext& context, const PlotOptions& o
   sources.continuum_name = context.path_of(continuum_result.name);
   sources.continuum = read_continuum_file(context, continuum_result.name);
   const PlotInputs inputs = read_plot_inputs(context);
-  return assemble_figure(sources, inputs, options.scale, options.window);
+  check_results_current(context, inputs.disc_line_read, {sources.comparison_name, sources.continuum_name},
+                        options.force, warnings);
+
+  FigureRequest request;
+  request.scale = options.scale;
+  request.window = options.window;
+  request.title = options.title;
+  request.force = options.force;
+  request.folder_name = folder_name(context);
+  AssembledFigure figure = assemble_figure(sources, inputs, request);
+  warnings.insert(warnings.end(), figure.warnings.begin(), figure.warnings.end());
+  figure.warnings = warnings;
+  return figure;
 }
 
-std::size_t draw_plot(RecordContext& context, const PlotOptions& options) {
-  const figure::FigureData data = read_figure_data(context, options);
+PlotOutcome draw_plot(RecordContext& context, const PlotOptions& options) {
+  AssembledFigure figure = read_figure_data(context, options);
   const std::string output = options.output == default_picture ? context.path_of(default_picture) : options.output;
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   std::error_code error;
@@ -40,11 +63,11 @@ std::size_t draw_plot(RecordContext& context, const PlotOptions& options) {
     throw input_error("--output '" + output + "': the folder " + folder.string() + " does not exist");
   }
   PendingFile picture(output, figure::extension_of(options.format), "the picture");
-  if (!figure::draw_figure(data, picture.temporary_name(), options.format, options.size)) {
+  if (!figure::draw_figure(figure.data, picture.temporary_name(), options.format, options.size)) {
     throw work_failure(output + ": the picture cannot be written");
   }
   picture.commit();
-  return data.wavelength.size();
+  return {figure.data.wavelength.size(), std::move(figure.warnings)};
 }
 
 int run_plot_command(const std::vector<std::string>& arguments) {
@@ -55,7 +78,9 @@ int run_plot_command(const std::vector<std::string>& arguments) {
       return exit_success;
     }
     RecordContext context(kest_folder);
-    const std::size_t samples = draw_plot(context, options);
+    const PlotOutcome outcome = draw_plot(context, options);
+    for (const std::string& warning : outcome.warnings) say(program, warning);
+    const std::size_t samples = outcome.samples;
     say(program, "wrote " + options.output + " (" + std::to_string(samples) + (samples == 1 ? " sample)" : " samples)"));
     return exit_success;
   });

@@ -72,13 +72,18 @@ PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
       options.help = true;
       continue;
     }
+    if (argument == "--force") {
+      options.force = true;
+      continue;
+    }
     if (argument.size() > 1 && argument[0] == '-' && argument.rfind("--", 0) != 0) {
       throw input_error("unknown option '" + arguments[i] + "' (see --help)");
     }
     if (argument.rfind("--", 0) != 0) throw input_error("unexpected argument '" + arguments[i] + "'");
     const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
-    if (name != "--output" && name != "--window" && name != "--scale" && name != "--size") {
+    if (name == "--force") throw input_error("--force: takes no value");
+    if (name != "--output" && name != "--window" && name != "--scale" && name != "--size" && name != "--title") {
       throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
     const std::optional<std::string_view> given = option_value(option, arguments, i);
@@ -91,6 +96,8 @@ PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
       options.window = parse_window(value);
     } else if (name == "--scale") {
       options.scale = parse_scale(value);
+    } else if (name == "--title") {
+      options.title = std::string(value);
     } else {
       options.size = parse_size(value);
     }
@@ -100,13 +107,18 @@ PlotOptions parse_plot_options(const std::vector<std::string>& arguments) {
 
 std::string plot_usage() {
   return "Usage: main10-plot [--output FILE] [--window W1:W2] [--scale observed|model]\n"
-         "                   [--size WIDTHxHEIGHT] [--help]\n"
+         "                   [--size WIDTHxHEIGHT] [--title TEXT] [--force] [--help]\n"
          "\n"
-         "Run in a folder after main10. Draws the observation, the model and the continuum\n"
-         "against wavelength, the residual observation - model below them, and a tick with the\n"
-         "LINE number at the centre (WAVE0 + SHIFT) of every component main10 applied.\n"
-         "Reads RDF.txt (observed scale) or RDF1.txt (model flux scale), continum.txt, fsm.txt\n"
-         "and qdqd.txt; changes none of them.\n"
+         "Run in a folder after main10. Draws the observation (with its 1-sigma uncertainty when\n"
+         "FDftn.txt gives one), the model and the continuum against wavelength, the residual\n"
+         "below them ((observed - model)/sigma, or observed - model without uncertainties), and\n"
+         "at the centre (WAVE0 + SHIFT) of every component main10 applied a tick with the\n"
+         "record's label (or its LINE number). The title names the object and the run.\n"
+         "Reads RDF.txt (observed scale) or RDF1.txt (model flux scale), continum.txt, fsm.txt,\n"
+         "qdqd.txt and FDftn.txt; changes none of them.\n"
+         "\n"
+         "Refuses to draw when main10's last run stopped (ERROR.TXT holds its reason), or an\n"
+         "input file is empty or newer than the results (run main10 again).\n"
          "\n"
          "  --output FILE        the picture; its extension chooses the format: .png, .pdf or\n"
          "                       .svg (default figure.png)\n"
@@ -116,10 +128,13 @@ std::string plot_usage() {
          "  --size WIDTHxHEIGHT  picture size in pixels, each side " +
          std::to_string(smallest_side) + " to " + std::to_string(largest_side) +
          " (default 1200x800)\n"
+         "  --title TEXT         the title, in place of the object and run from the files\n"
+         "  --force              draw results that are stale or of a stopped run, with a warning\n"
          "  --help               show this text\n"
          "\n"
-         "Exit status: 0 when the picture is written, 2 for a bad argument or input file,\n"
-         "1 when the picture cannot be written. No picture file is left after an error.\n";
+         "Exit status: 0 when the picture is written, 2 for a bad argument or input file or\n"
+         "results that are not those of the inputs, 1 when the picture cannot be written. No\n"
+         "picture file is left after an error.\n";
 }
 
 }  // namespace kest::plot

@@ -23,6 +23,10 @@ struct PlotOptions {
   std::optional<figure::Range> window;  // wavelengths W1 < W2, both drawn
   FluxScale scale = FluxScale::observed;
   figure::PictureSize size{1200, 800};
+  std::optional<std::string> title;  // drawn as given in place of the title read from the files
+  // Draw results that main10's last run did not write, or that inputs changed since, with a
+  // warning instead of refusing.
+  bool force = false;
 };
 
 // Picture sizes accepted, in pixels per side: below the smallest the labels no longer fit; the

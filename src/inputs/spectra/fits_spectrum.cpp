@@ -210,10 +210,22 @@ void check_row(long row, long rows, const char* what) {
   }
 }
 
-bool says_vacuum(const FitsFile& fits) {
-  if (fits.logical("VACUUM").value_or(false)) return true;
+// AIRORVAC starts with `start` ("vac" or "air"), in any case.
+bool air_or_vacuum_says(const FitsFile& fits, const std::string& start) {
   const auto air_or_vacuum = fits.text("AIRORVAC");
-  return air_or_vacuum && lower_case(without_padding(*air_or_vacuum)).rfind("vac", 0) == 0;
+  return air_or_vacuum && lower_case(without_padding(*air_or_vacuum)).rfind(start, 0) == 0;
+}
+
+bool says_vacuum(const FitsFile& fits) {
+  return fits.logical("VACUUM").value_or(false) || air_or_vacuum_says(fits, "vac");
+}
+
+bool says_air(const FitsFile& fits) {
+  return !fits.logical("VACUUM").value_or(true) || air_or_vacuum_says(fits, "air");
+}
+
+std::string text_or_empty(const FitsFile& fits, const char* name) {
+  return without_padding(fits.text(name).value_or(""));
 }
 
 }  // namespace
@@ -241,6 +253,9 @@ ImportedSpectrum read_fits_spectrum(const std::string& path, const FitsRows& row
   spectrum.convention_text = axis.description;
   spectrum.disagreements = axis.disagreements;
   spectrum.vacuum = says_vacuum(fits);
+  spectrum.air = says_air(fits);
+  spectrum.object = text_or_empty(fits, "OBJECT");
+  spectrum.flux_unit = text_or_empty(fits, "BUNIT");
   spectrum.fluxes = fits.row(spectrum_row, length);
   spectrum.wavelengths.reserve(static_cast<std::size_t>(length));
   for (long p = 1; p <= length; ++p) {

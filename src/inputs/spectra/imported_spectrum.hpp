@@ -28,6 +28,11 @@ struct ImportedSpectrum {
   // "WAT1_001 says wtype=linear". Empty when all agreed (always empty for text).
   std::vector<std::string> disagreements;
   bool vacuum = false;  // the source says its wavelengths are in vacuum
+  bool air = false;     // the source says they are in air (FITS: AIRORVAC = 'air', or VACUUM = F)
+  // What the source says the spectrum is of (FITS: OBJECT) and the unit of its fluxes (FITS:
+  // BUNIT), without the blanks of padding; empty when it does not say (a text table never does).
+  std::string object;
+  std::string flux_unit;
   // What part of the source was read, such as "row 1 of 4 (ARRAY1 = 'SPECTRUM')"; may be empty.
   std::string origin;
 };

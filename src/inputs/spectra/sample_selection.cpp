@@ -13,11 +13,6 @@ namespace kest::spectra {
 
 namespace {
 
-constexpr double largest_real = std::numeric_limits<REAL>::max();
-
-// A double that converts to a finite REAL without leaving the REAL range.
-bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= largest_real; }
-
 // From this magnitude on a number in a message is no wavelength (a window's end can be any
 // finite number): it is shown in its shortest form, which reads back as itself, instead of to
 // 4 decimals, which would take up to 309 digits before the point.
@@ -26,8 +21,9 @@ constexpr double largest_fixed = 1e15;
 // form of any double (at most 24 characters, as -2.2250738585072014e-308).
 constexpr std::size_t number_chars = 32;
 
-// Wavelengths in messages: Å to 4 decimals, the precision of the published tables.
-std::string angstroms(double v) {
+}  // namespace
+
+std::string angstrom_text(double v) {
   char text[number_chars];
   if (!(std::fabs(v) < largest_fixed)) return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
   const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
@@ -37,9 +33,29 @@ std::string angstroms(double v) {
   return s;
 }
 
+std::string window_text(const Window& window) {
+  return angstrom_text(window.low) + ":" + angstrom_text(window.high);
+}
+
+std::string windows_text(const std::vector<Window>& windows) {
+  std::string text;
+  for (const Window& window : windows) {
+    if (!text.empty()) text += ',';
+    text += window_text(window);
+  }
+  return text;
+}
+
+namespace {
+
+constexpr double largest_real = std::numeric_limits<REAL>::max();
+
+// A double that converts to a finite REAL without leaving the REAL range.
+bool fits_real(double v) { return std::isfinite(v) && std::fabs(v) <= largest_real; }
+
 std::string coverage(const std::vector<double>& wavelengths) {
   const auto [low, high] = std::minmax_element(wavelengths.begin(), wavelengths.end());
-  return "the spectrum covers " + angstroms(*low) + " to " + angstroms(*high) + " A";
+  return "the spectrum covers " + angstrom_text(*low) + " to " + angstrom_text(*high) + " A";
 }
 
 bool strictly_monotonic(const std::vector<double>& w) {
@@ -59,7 +75,7 @@ std::string window_suggestion(const std::vector<double>& w) {
   // Outer ends rounded outward to 4 decimals so the copied window keeps the end sample.
   const double low = ascending ? std::floor(start * 1e4) / 1e4 : boundary;
   const double high = ascending ? boundary : std::ceil(start * 1e4) / 1e4;
-  return ", for example --window " + angstroms(low) + ":" + angstroms(high);
+  return ", for example --window " + window_text(Window{low, high});
 }
 
 }  // namespace
@@ -109,8 +125,8 @@ Selection select_samples(const ImportedSpectrum& spectrum, const SelectionReques
   }
 
   if (request.window && !usable_wavelengths.empty() && counts.outside_window == usable_wavelengths.size()) {
-    throw input_error("no sample lies in the window " + angstroms(request.window->low) + ":" +
-                        angstroms(request.window->high) + " (" + coverage(usable_wavelengths) + ")");
+    throw input_error("no sample lies in the window " + window_text(*request.window) + " (" +
+                      coverage(usable_wavelengths) + ")");
   }
   if (kept.wavelengths.size() < 2) {
     throw input_error("fewer than two usable samples (" + std::to_string(kept.wavelengths.size()) + " of " +

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include "errors/command_error.hpp"
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "inputs/spectra/imported_spectrum.hpp"
@@ -22,6 +23,16 @@ struct Window {
   double low = 0.0;
   double high = 0.0;
 };
+
+// A wavelength as messages show it: Å to 4 decimals, the precision of the published tables,
+// without trailing zeros ("6562.8"); from 10^15 on in its shortest form.
+std::string angstrom_text(double wavelength);
+
+// A window as messages show it: "W1:W2".
+std::string window_text(const Window& window);
+
+// Windows as messages show them, as --continuum takes them: "W1:W2,W3:W4".
+std::string windows_text(const std::vector<Window>& windows);
 
 struct SelectionRequest {
   std::optional<Window> window;  // in the wavelengths written, so in air after a conversion

@@ -35,6 +35,14 @@ std::string middle_wavelength(const spectra::ImportedSamples& samples) {
   return read_back_text(to_real(std::round(middle * 10.0) / 10.0));
 }
 
+// A REAL as a list-directed record shows it: the text main10 reads back as exactly the value,
+// with a decimal point when it has neither a point nor an exponent ("1.0", not "1").
+std::string real_text(REAL value) {
+  std::string text = read_back_text(value);
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  return text;
+}
+
 // Limits of the Voigt damping ratio a in VoigtFtn.txt: a V line with a from 0 to 10 is computed
 // as a Voigt profile; above 10 it nearly is a Lorentz profile and is computed as one; a negative
 // ratio, which no line has, as a Gauss.
@@ -43,9 +51,11 @@ constexpr const char* voigt_highest = "10.0";
 
 }  // namespace
 
-std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
+std::string spectrum_file_text(const spectra::ImportedSamples& samples, const SpectrumNotes& notes) {
   const bool with_uncertainties = !samples.uncertainties.empty();
-  std::string text = std::to_string(samples.wavelengths.size()) + " 0 0\n";
+  std::string text = std::to_string(samples.wavelengths.size()) + " 0 0";
+  if (!notes.empty()) text += "  " + spectrum_notes_text(notes);
+  text += '\n';
   for (std::size_t i = 0; i < samples.wavelengths.size(); ++i) {
     text += read_back_text(to_real(samples.wavelengths[i]));
     text += ' ';
@@ -60,13 +70,16 @@ std::string spectrum_file_text(const spectra::ImportedSamples& samples) {
 }
 
 StartingFiles starting_files(const spectra::ImportedSamples& samples, const ContinuumLevel& level,
-                             const std::string& title) {
+                             const StartingContinuum& continuum, const std::string& title) {
   const std::string first = read_back_text(to_real(samples.wavelengths.front()));
   const std::string last = read_back_text(to_real(samples.wavelengths.back()));
   const std::string count = std::to_string(samples.wavelengths.size());
   const std::string middle = middle_wavelength(samples);
   const std::string continuum_pixel = std::to_string(continuum_flux_pixel);
   const std::string zero_pixel = std::to_string(zero_flux_pixel);
+  const ContinuumCoefficients& c = continuum.coefficients;
+  const std::string coefficients =
+      real_text(c.C0) + " " + real_text(c.C1) + " " + real_text(c.C2) + " " + real_text(c.C3);
 
   StartingFiles files;
   files.fsm = one_line(title) + "\n" +
@@ -76,8 +89,8 @@ StartingFiles starting_files(const spectra::ImportedSamples& samples, const Cont
               record("1 " + count, "their pixels: sample numbers") +
               record("1.0 " + continuum_pixel, "model flux 1 (the continuum level of qdqd.txt) at flux pixel " +
                                                    continuum_pixel) +
-              record("0.0 " + zero_pixel + " 1.0 0.0 0.0 0.0",
-                     "model flux 0 at flux pixel " + zero_pixel + "; continuum C0 C1 C2 C3: flat at 1") +
+              record("0.0 " + zero_pixel + " " + coefficients,
+                     "model flux 0 at flux pixel " + zero_pixel + "; continuum C0 C1 C2 C3: " + continuum.description) +
               record("W G x 1.0 0.0 0.0 0.0 0.0 0.0 x " + middle + " 0.0 0.0", "end of the component list") +
               "\n"
               "# Nothing below the end record W is read. Put components above it, one record of 13\n"

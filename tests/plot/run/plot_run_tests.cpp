@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -298,6 +300,223 @@ TEST(PlotCommand, APictureThatCannotBePutInPlaceIsAFailureAndLeavesNoFile) {
   EXPECT_EQ(r.errors.rfind("main10-plot: figure.png: cannot put the picture in place: ", 0), 0u) << r.errors;
   EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
   EXPECT_EQ(folder.files(), before);
+}
+
+// Sets a file's modification time this many seconds after another's (before it, when negative).
+void make_newer(const RunFolder& f, const std::string& name, const std::string& than, int seconds = 10) {
+  fs::last_write_time(f.path() / name, fs::last_write_time(f.path() / than) + std::chrono::seconds(seconds));
+}
+
+// The fixture with its first record's shape written in lower case, which main10 refuses.
+Inputs with_unknown_shape() {
+  Inputs in = plot_fixture();
+  in.fsm.replace(in.fsm.find("A G x 2.0"), 3, "A g");
+  return in;
+}
+
+TEST(StaleResults, AfterARunThatStoppedNothingIsDrawnAndTheReportIsShown) {
+  RunFolder folder;
+  run_main10(folder);
+  folder.write("fsm.txt", with_unknown_shape().fsm);
+  ASSERT_EQ(folder.run().exit_status, 1);
+  ASSERT_TRUE(folder.exists("ERROR.TXT"));
+  make_newer(folder, "fsm.txt", "RDF.txt");
+  const std::map<std::string, std::string> before = folder.files();
+  const RunResult r = plot(folder);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.errors,
+            "main10-plot: ERROR.TXT: UNKNOWN SHAPE CODE g IN LINE 1 (main10's last run stopped; run it again after "
+            "mending fsm.txt)\n");
+  EXPECT_EQ(folder.files(), before);
+
+  const RunResult forced = plot(folder, {"--force"});
+  EXPECT_EQ(forced.exit_status, 0);
+  EXPECT_EQ(forced.errors,
+            "main10-plot: warning: ERROR.TXT: UNKNOWN SHAPE CODE g IN LINE 1 (main10's last run stopped); drawing "
+            "the results of an earlier run (--force)\n"
+            "main10-plot: warning: fsm.txt is newer than main10's results; drawn anyway (--force)\n"
+            "main10-plot: wrote figure.png (81 samples)\n");
+  EXPECT_TRUE(folder.exists("figure.png"));
+}
+
+struct EditedCase {
+  std::string name;
+  std::vector<std::string> edited;  // made newer than the results
+  std::vector<std::string> arguments;
+  std::string disc_mode;
+  std::string error;  // after "main10-plot: "; empty: drawn
+};
+
+void PrintTo(const EditedCase& c, std::ostream* os) { *os << c.name; }
+
+class EditedInputs : public ::testing::TestWithParam<EditedCase> {};
+
+TEST_P(EditedInputs, AreNamedUnlessTheRunDoesNotReadThem) {
+  const EditedCase& c = GetParam();
+  RunFolder folder;
+  Inputs in = plot_fixture();
+  if (!c.disc_mode.empty()) {
+    in.fsm = testing::FsmHeader{.title = "plot fixture",
+                                .disc_mode = c.disc_mode,
+                                .disc_records = "0 0.0 0.0\r\n0.0 1.0\r\ncomment\r\ncomment\r\n"}
+                 .text() +
+             FIXTURE_COMPONENTS;
+  }
+  in.disc = "2\r\n-1.0 0.0\r\n1.0 0.0\r\n";
+  run_main10(folder, in);
+  for (const std::string& name : c.edited) make_newer(folder, name, "continum.txt");
+  const std::map<std::string, std::string> before = folder.files();
+  const RunResult r = plot(folder, c.arguments);
+  if (c.error.empty()) {
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.errors, "main10-plot: wrote figure.png (81 samples)\n");
+    return;
+  }
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.errors, "main10-plot: " + c.error + "\n");
+  EXPECT_EQ(folder.files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditedInputs,
+    ::testing::Values(
+        EditedCase{"Components", {"fsm.txt"}, {}, "", "fsm.txt is newer than main10's results: run main10 again"},
+        EditedCase{"ObservedScale", {"qdqd.txt"}, {}, "", "qdqd.txt is newer than main10's results: run main10 again"},
+        EditedCase{"Spectrum", {"FDftn.txt"}, {"--scale", "model"}, "",
+                   "FDftn.txt is newer than main10's results: run main10 again"},
+        EditedCase{"VoigtLimits", {"VoigtFtn.txt"}, {}, "",
+                   "VoigtFtn.txt is newer than main10's results: run main10 again"},
+        EditedCase{"Three", {"FDftn.txt", "fsm.txt", "VoigtFtn.txt"}, {}, "",
+                   "VoigtFtn.txt, fsm.txt and FDftn.txt are newer than main10's results: run main10 again"},
+        EditedCase{"DiscLineOfDiscMode2", {"disc-line.dat"}, {}, "2",
+                   "disc-line.dat is newer than main10's results: run main10 again"},
+        // Disc mode 0 does not read disc-line.dat.
+        EditedCase{"DiscLineUnread", {"disc-line.dat"}, {}, "", ""},
+        // Results written after a result file they are compared with: nothing newer.
+        EditedCase{"ResultsOnly", {"RDF.txt", "RDF1.txt"}, {}, "", ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(StaleResults, ForceDrawsAfterAnEditWithAWarning) {
+  RunFolder folder;
+  run_main10(folder);
+  make_newer(folder, "qdqd.txt", "RDF.txt");
+  const RunResult r = plot(folder, {"--force", "--window", "6530:6560"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.errors,
+            "main10-plot: warning: qdqd.txt is newer than main10's results; drawn anyway (--force)\n"
+            "main10-plot: wrote figure.png (25 samples)\n");
+  EXPECT_GT(census(folder.read("figure.png").value_or("")).red, 100u);
+}
+
+TEST(StaleResults, AnInputThatMain10CreatedEmptyIsNamedWithTheWayOut) {
+  RunFolder folder;
+  run_main10(folder);
+  remove_file(folder, "VoigtFtn.txt");
+  ASSERT_EQ(folder.run().exit_status, 1);
+  ASSERT_EQ(folder.read("VoigtFtn.txt"), "");
+  const RunResult r = plot(folder);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.errors,
+            "main10-plot: VoigtFtn.txt: the file is empty: main10 creates a missing input file empty and then "
+            "stops; put the run's own file here, or write a starting folder with main10-import SPECTRUM --init\n");
+  EXPECT_FALSE(folder.exists("figure.png"));
+}
+
+// An emission of TAU 40 sets the half-depth level 0.0173, at which the Newton steps of a Voigt
+// of damping 5 oscillate (tests/run/profile_components_tests.cpp): main10 reports it and goes on.
+Inputs with_oscillating_voigt() {
+  Inputs in = plot_fixture();
+  in.voigt = "1\r\n0.0 10.0\r\n";
+  in.fsm = testing::FsmHeader{.title = "plot fixture"}.text() +
+           "E G x 1.0 0.0 40.0 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n"
+           "S V x 0.5 5.0 1.0 0.0 0.0 0.0 x 6563.0 0.0 0.0\r\n";
+  return in;
+}
+
+TEST(StaleResults, ASolversReportIsAWarningUnlessTheRunStoppedAfterIt) {
+  RunFolder folder;
+  run_main10(folder, with_oscillating_voigt());
+  ASSERT_TRUE(folder.exists("ERROR.TXT"));
+  const std::string report =
+      "ERROR.TXT: Trable on calculating full half width of Voigt, NEWTON-RAPHSON method NO converge after 15 "
+      "iterations";
+  const RunResult r = plot(folder);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.errors, "main10-plot: warning: " + report +
+                          " (a half-width solver's report; main10's run went on and its model does not depend on "
+                          "it)\nmain10-plot: wrote figure.png (81 samples)\n");
+  // Newer than the results: a run that stopped after the report, before its results.
+  make_newer(folder, "ERROR.TXT", "RDF.txt");
+  const RunResult stopped = plot(folder, {"--output", "second.png"});
+  EXPECT_EQ(stopped.exit_status, 2);
+  EXPECT_EQ(stopped.errors,
+            "main10-plot: ERROR.TXT is newer than main10's results: main10's last run stopped before writing them "
+            "(see what it showed on standard error); run it again\n");
+  EXPECT_FALSE(folder.exists("second.png"));
+}
+
+// The fixture's samples with the uncertainty 3.0 as a third value of each, and notes.
+Inputs with_uncertainties(int samples) {
+  Inputs in = plot_fixture(samples);
+  std::string spectrum = std::to_string(samples) + " 0 0  OBJECT=plot fixture star; BUNIT=counts\r\n";
+  std::size_t at = in.spectrum.find('\n') + 1;
+  while (at < in.spectrum.size()) {
+    const std::size_t end = in.spectrum.find('\r', at);
+    spectrum += in.spectrum.substr(at, end - at) + " 3.0\r\n";
+    at = end + 2;
+  }
+  in.spectrum = spectrum;
+  return in;
+}
+
+// In an SVG picture: the number of line pieces ("M" of a path's data) stroked in the colour,
+// and the number of shapes filled with it, as cairo writes them ("rgb(45%,45%,45%)").
+struct ColourUse {
+  std::size_t stroked_pieces = 0, filled_shapes = 0;
+};
+
+ColourUse colour_use(const std::string& svg, const std::string& colour) {
+  ColourUse use;
+  for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) {
+    const std::string path = svg.substr(at, svg.find('>', at) - at);
+    if (path.find("fill:" + colour) != std::string::npos) ++use.filled_shapes;
+    if (path.find("stroke:" + colour) == std::string::npos) continue;
+    const std::size_t d = path.find(" d=\"");
+    if (d != std::string::npos) use.stroked_pieces += std::count(path.begin() + long(d), path.end(), 'M');
+  }
+  return use;
+}
+
+const std::string bar_grey = "rgb(45%,45%,45%)";
+const std::string band_grey = "rgb(80%,80%,80%)";
+
+TEST(Uncertainties, FewSamplesGetErrorBarsManyABand) {
+  for (const int samples : {81, 120}) {
+    SCOPED_TRACE(samples);
+    RunFolder plain, with_sigma;
+    run_main10(plain, plot_fixture(samples));
+    run_main10(with_sigma, with_uncertainties(samples));
+    for (const RunFolder* f : {&plain, &with_sigma}) {
+      const RunResult r = plot(*f, {"--output", "figure.svg"});
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(r.errors, "main10-plot: wrote figure.svg (" + std::to_string(samples) + " samples)\n");
+    }
+    const std::string without = plain.read("figure.svg").value_or("");
+    const std::string with = with_sigma.read("figure.svg").value_or("");
+    EXPECT_EQ(colour_use(without, bar_grey).stroked_pieces, 0u);
+    EXPECT_EQ(colour_use(without, band_grey).filled_shapes, 0u);
+    if (samples < 100) {
+      // A bar and its two end strokes for every sample, and the legend's sample of one.
+      EXPECT_EQ(colour_use(with, bar_grey).stroked_pieces, 3u * (81 + 1));
+      // The residual panel's band of one sigma.
+      EXPECT_EQ(colour_use(with, band_grey).filled_shapes, 1u);
+    } else {
+      EXPECT_EQ(colour_use(with, bar_grey).stroked_pieces, 0u);
+      // The band around the observation, the legend's box and the residual panel's band.
+      EXPECT_EQ(colour_use(with, band_grey).filled_shapes, 3u);
+    }
+  }
 }
 
 TEST(PlotCommand, HelpShowsTheUsageAndTouchesNothing) {

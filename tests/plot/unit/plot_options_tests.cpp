@@ -19,6 +19,8 @@ TEST(PlotOptions, DefaultsAreAPngOfTheObservedScaleWithoutWindow) {
   EXPECT_EQ(o.scale, FluxScale::observed);
   EXPECT_EQ(o.size.width, 1200);
   EXPECT_EQ(o.size.height, 800);
+  EXPECT_FALSE(o.title);
+  EXPECT_FALSE(o.force);
 }
 
 struct AcceptedCase {
@@ -60,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A later option of the same name replaces an earlier one.
         AcceptedCase{{"--size=640x480", "--scale", "model", "--size", "800x600", "--output", "x.png"},
                      "x.png", PictureFormat::png, 0, 0, FluxScale::model_flux, 800, 600}));
+
+TEST(PlotOptions, TheTitleIsTakenAsGivenEvenEmptyAndTheLaterOneCounts) {
+  EXPECT_EQ(parse_plot_options({"--title", "HD 116608: H_alpha ^ {x}"}).title, "HD 116608: H_alpha ^ {x}");
+  EXPECT_EQ(parse_plot_options({"--title="}).title, "");
+  EXPECT_EQ(parse_plot_options({"--title", "first", "--title=second"}).title, "second");
+  EXPECT_THROW(parse_plot_options({"--title"}), CommandError);
+}
+
+TEST(PlotOptions, ForceTakesNoValue) {
+  EXPECT_TRUE(parse_plot_options({"--scale", "model", "--force"}).force);
+  EXPECT_THROW(parse_plot_options({"--force=yes"}), CommandError);
+}
 
 TEST(PlotOptions, HelpIsRecognisedAmongOtherOptions) {
   EXPECT_TRUE(parse_plot_options({"--scale", "model", "--help"}).help);
