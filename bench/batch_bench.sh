@@ -7,7 +7,8 @@
 #   the de-blending example: femtemp.fits imported around H-alpha, three Gauss emissions with
 #       tied shifts and a continuum (examples/nii_halpha_deblend); 361 samples, 8 free parameters
 #   a damped H-alpha: the SDSS A star, an exact Voigt absorption (F) and a sloping continuum;
-#       152 samples, 6 free parameters
+#       152 samples, 6 free parameters (its damping ratio runs to its bound, 20: over this window
+#       the line's wings are those of a Lorentz profile)
 #
 # Usage: bench/batch_bench.sh BUILD [SPECTRA]   (SPECTRA per batch, default 64)
 set -euo pipefail
