@@ -25,6 +25,9 @@ command -v ss >/dev/null || missing+=(iproute2)
 [ -f /usr/include/giza.h ] || missing+=(giza-dev)
 [ -f /usr/include/png.h ] || missing+=(libpng-dev)
 [ -f /usr/include/fitsio.h ] || missing+=(libcfitsio-dev)
+# The batch fit's tests (tests/batch): pytest on Debian's python3; astropy reads the catalogue
+# back where it is installed.
+/usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
 # Fuzzing (scripts/run_fuzzers.sh): clang 14 and its runtime libraries with libFuzzer.
 command -v clang++-14 >/dev/null || missing+=(clang-14)
 compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||

@@ -11,6 +11,10 @@ result as FDftn.txt into the example folder (through a temporary file and a rena
 The noise comes from SplitMix64 and the Box-Muller transform written out below, not from
 Python's own generator, so a seed gives the same numbers on every Python version.
 
+With --table FILE it writes a text table instead: one sample a line, its wavelength, the noisy
+value and the noise's standard deviation (main10-import --columns 1,2,3 reads it), as a spectrum
+of a batch fit (scripts/fit_spectra.sh).
+
 Only the Python standard library is used. Example:
   scripts/make_synthetic_observation.py --main10 build/main10 --first 6520 --step 0.2 \
       --count 901 --noise 0.01 --seed 6563 examples/be_star_synthetic
@@ -94,6 +98,8 @@ def main():
     parser.add_argument("--seed", type=int, required=True, help="seed of the noise generator")
     parser.add_argument("--fsm", default="fsm.txt",
                         help="the file of the folder that holds the components (default fsm.txt)")
+    parser.add_argument("--table", help="write a text table of wavelength, value and noise sigma to "
+                        "this file instead of FDftn.txt into the folder")
     args = parser.parse_args()
     if not 1 <= args.count <= 10000:
         parser.error("--count must lie between 1 and 10000")
@@ -111,12 +117,14 @@ def main():
     waves = wavelength_texts(args.first, args.step, args.count)
     model = model_on_observed_scale(main10, args.folder, args.fsm, waves)
     noise = SplitMix64(args.seed)
-    target = os.path.join(args.folder, "FDftn.txt")
-    handle, temporary = tempfile.mkstemp(prefix=".FDftn-", dir=args.folder)
+    target = args.table if args.table else os.path.join(args.folder, "FDftn.txt")
+    handle, temporary = tempfile.mkstemp(prefix=".FDftn-", dir=os.path.dirname(os.path.abspath(target)))
     with os.fdopen(handle, "w") as out:
-        out.write(f"{args.count} 0 0\n")
+        if not args.table:
+            out.write(f"{args.count} 0 0\n")
         for wave, value in zip(waves, model):
-            out.write(f"{wave} {value + args.noise * noise.gauss():.7g}\n")
+            sample = f"{wave} {value + args.noise * noise.gauss():.7g}"
+            out.write(f"{sample} {args.noise:.7g}\n" if args.table else f"{sample}\n")
     os.chmod(temporary, 0o644)
     os.replace(temporary, target)
 

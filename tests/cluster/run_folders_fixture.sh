@@ -16,6 +16,8 @@
 #   fixture_recipe GUIDE NAME           prints the shell block that follows the line
 #                                       "<!-- recipe: NAME ..." in the guide GUIDE
 #   fixture_replace_line RECIPE LINE NEW  prints RECIPE with its line LINE replaced by NEW
+#   fixture_array_exit_codes JOB        prints "TASK EXITCODE" for each task of a job array, as
+#                                       scontrol shows them ("2 1:0")
 #   expect_equal WHAT EXPECTED ACTUAL   and expect_same_folders WHAT A B: report a mismatch
 #                                       on standard error and set fixture_failed=1
 #
@@ -89,6 +91,20 @@ fixture_replace_line() {
   fi
   awk -v line="$line" -v replacement="$replacement" \
     '{ print ($0 == line ? replacement : $0) }' <<<"$recipe"
+}
+
+fixture_array_exit_codes() {
+  local fields field task code
+  while read -r -a fields; do
+    task="" code=""
+    for field in "${fields[@]}"; do
+      case "$field" in
+        ArrayTaskId=*) task=${field#ArrayTaskId=} ;;
+        ExitCode=*) code=${field#ExitCode=} ;;
+      esac
+    done
+    [ -z "$task" ] || echo "$task $code"
+  done < <(scontrol --oneliner show job "$1")
 }
 
 expect_equal() {

@@ -55,16 +55,7 @@ expect_equal "folders.txt" "$expected_list" "$(cat "$checkout/folders.txt")"$'\n
 
 # Each task: its exit code as scontrol shows it, its summary and its job log.
 declare -A exit_code_of
-while read -r -a fields; do
-  task="" code=""
-  for field in "${fields[@]}"; do
-    case "$field" in
-      ArrayTaskId=*) task=${field#ArrayTaskId=} ;;
-      ExitCode=*) code=${field#ExitCode=} ;;
-    esac
-  done
-  [ -n "$task" ] && exit_code_of[$task]=$code
-done < <(scontrol --oneliner show job "$job")
+while read -r task code; do exit_code_of[$task]=$code; done < <(fixture_array_exit_codes "$job")
 for task in 0 1 2; do
   first=$((task * 2 + 1))
   failed=$((task == 2 ? 1 : 0))

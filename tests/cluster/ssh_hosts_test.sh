@@ -30,9 +30,12 @@ status=0
 # The faulty run fails, and run_one_folder.sh refuses the folder without fsm.txt.
 expect_equal "the recipe's exit status (the number of failed folders)" 2 "$status"
 expect_equal "the recipe's console" "" "$(cat "$work/recipe.console")"
+# A login over ssh runs the account's own shell start-up files, whose chatter (a version
+# manager's lock message, say) belongs to the machine, not to the recipe: only the lines the
+# recipe's scripts, GNU parallel or a shell wrote are compared.
 expect_equal "the recipe's errors" \
   "run_one_folder.sh: '$checkout/runs/notes/': no fsm.txt in this folder" \
-  "$(cat "$work/recipe.errors")"
+  "$(grep -E '^(run_one_folder\.sh|run_folders\.sh|main10|parallel|bash|sh):' "$work/recipe.errors" || true)"
 # Every job ran over ssh: sshd logged a login for each of the seven folders.
 expect_equal "the logins to the test's sshd" 7 "$(($(logins) - logins_before))"
 
