@@ -95,4 +95,8 @@ double DifferenceSteps::step(std::size_t j, std::span<const double> x, const Poi
   return relative_step * std::max(std::fabs(x[j]), floor_[j]);
 }
 
+double DifferenceSteps::magnitude(std::size_t j, std::span<const double> x, const PointModel& centre) const {
+  return step(j, x, centre) / relative_step;
+}
+
 }  // namespace kest::fit

@@ -31,6 +31,9 @@ class DifferenceSteps {
 
   // The step of free parameter j at the point x whose model is centre.
   double step(std::size_t j, std::span<const double> x, const PointModel& centre) const;
+  // The magnitude that step is a fraction of (2^-7): the parameter's own, or its floor; for a
+  // SHIFT twice the line's width scale, for DISC_SHIFT twice the disc-line table's spacing.
+  double magnitude(std::size_t j, std::span<const double> x, const PointModel& centre) const;
 
  private:
   const ParameterSet& parameters_;

@@ -115,6 +115,12 @@ SolverOutcome solve_least_squares(ModelEvaluator& evaluator, const DifferenceSte
   options.function_tolerance = function_tolerance;
   options.parameter_tolerance = parameter_tolerance;
   options.gradient_tolerance = gradient_tolerance;
+  // No projected line search on a step that leaves the bounds: Ceres would ask for the gradient
+  // at each of its trial points, each a whole finite-difference Jacobian (2n models), and on the
+  // damped H-alpha line of the SDSS star (bench/fit_bench.cpp) it took 144 Jacobians in 19
+  // iterations where the projected step alone takes 8 to the same minimum. The step is still
+  // projected onto the bounds.
+  options.max_num_line_search_step_size_iterations = 0;
   options.logging_type = ceres::SILENT;
   options.minimizer_progress_to_stdout = false;
   options.num_threads = 1;  // one residual block; the profiles use the threads
