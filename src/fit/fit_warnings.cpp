@@ -23,6 +23,12 @@ std::string number(double v, int digits = 3) {
   return text;
 }
 
+// A fraction as a percentage: whole above 10 %, two digits below.
+std::string percent(double fraction) {
+  const double p = 100 * fraction;
+  return (p >= 10 ? number(std::round(p), 6) : number(p, 2)) + " %";
+}
+
 std::string record_name(std::int32_t NLINE) { return "record " + std::to_string(NLINE); }
 
 const Component* component_of(std::span<const Component> components, std::int32_t NLINE) {
@@ -194,8 +200,8 @@ std::vector<Warning> smoothness_warnings(std::span<const ParameterSmoothness> sm
     const ParameterName& name = set.free[s.parameter].name;
     const std::int32_t record = name.target == FitTarget::component ? name.NLINE : 0;
     const std::string along = name.text() + " (its derivatives at the steps " + number(s.step) + " and " +
-                              number(2 * s.step) + " differ by " + number(100 * s.disagreement, 2) +
-                              " %, a smooth model by at most " + number(100 * s.expected, 2) + " %)";
+                              number(2 * s.step) + " differ by " + percent(s.disagreement) +
+                              ", a smooth model's by at most " + percent(s.expected) + ")";
     auto same = std::find_if(out.begin(), out.end(), [&](const Warning& w) { return w.record == record; });
     if (same == out.end()) {
       out.push_back({WarningKind::rough_chi2, record, along});

@@ -28,15 +28,11 @@ fit::FitRequest request_of(const std::vector<std::string>& arguments) {
 
 namespace synthetic {
 
-namespace {
-
 std::string text(double v) {
   char t[32];
   std::snprintf(t, sizeof t, "%.9g", v);
   return t;
 }
-
-}  // namespace
 
 std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records) {
   return FsmHeader{.title = "synthetic case", .C0 = C0, .C1 = C1}.text() + records;
@@ -100,6 +96,49 @@ void write_observation(const RunFolder& folder, double noise, std::uint64_t seed
 
 }  // namespace synthetic
 
+namespace damped {
+
+std::string fsm(char shape, const Line& line) {
+  const std::string records = std::string("A ") + shape + " x " + synthetic::text(line.WIDTH) + " " +
+                              synthetic::text(line.WIDTH2) + " " + synthetic::text(line.TAU) + " 0.0 0.0 " +
+                              synthetic::text(line.SHIFT) + " x 6562.8 0.0 0.0   damped line\r\n";
+  return synthetic::fsm_with("1.0", "0.0", records);
+}
+
+RunInputs observe(const RunFolder& folder, char shape, const damped::Line& line, double QREF1,
+                             double QREF2, double sigma) {
+  Inputs in;
+  in.voigt = "1\r\n0.01 5.0\r\n";
+  in.fsm = damped::fsm('F', line);
+  in.qdqd = synthetic::text(QREF1) + "\r\n" + synthetic::text(QREF2) + "\r\n";
+  in.spectrum = std::to_string(synthetic::SAMPLES) + " 0 0\r\n";
+  for (int i = 0; i < synthetic::SAMPLES; ++i) in.spectrum += synthetic::text(6540.0 + 0.15 * i) + " 1.0\r\n";
+  in.write_to(folder);
+  EXPECT_EQ(folder.run().exit_status, 0);
+  // FDftn.txt: main10's model of the exact profile on the observed scale (RDF.txt, second column).
+  std::string spectrum = std::to_string(synthetic::SAMPLES) + " 0 0\r\n";
+  const std::vector<std::vector<double>> rdf = columns_of(folder.read("RDF.txt").value_or(""));
+  char record[96];
+  for (int i = 0; i < synthetic::SAMPLES; ++i) {
+    const std::string x = synthetic::text(6540.0 + 0.15 * i);
+    if (sigma > 0) {
+      std::snprintf(record, sizeof record, "%s %.9g %.9g\r\n", x.c_str(), rdf[i][1], sigma);
+    } else {
+      std::snprintf(record, sizeof record, "%s %.9g\r\n", x.c_str(), rdf[i][1]);
+    }
+    spectrum += record;
+  }
+  folder.write("FDftn.txt", spectrum);
+  folder.write("fsm.txt", damped::fsm(shape, line));
+  return read_fit_inputs(folder);
+}
+
+std::vector<std::string> free_all() {
+  return {"--free", "1.TAU", "--free", "1.WIDTH", "--free", "1.WIDTH2=0.01:5", "--free", "1.SHIFT"};
+}
+
+}  // namespace damped
+
 std::vector<std::vector<double>> columns_of(const std::string& bytes) {
   std::istringstream in(bytes);
   std::string line;
@@ -151,6 +190,23 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
                                                    fitted_text.substr(1, fitted_text.size() - 2)};
   }
   return parameters;
+}
+
+std::vector<ReportedWarning> reported_warnings(const std::string& json) {
+  std::vector<ReportedWarning> warnings;
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t entry = line.find("{\"kind\": ");
+    if (entry == std::string::npos) continue;
+    const std::string_view object = std::string_view(line).substr(entry);
+    const std::string kind = field_text(object, "kind", ",");
+    const std::size_t message_at = object.find("\"message\": \"") + 12;
+    const std::size_t message_end = object.rfind("\"}");
+    warnings.push_back({kind.substr(1, kind.size() - 2), std::stoi(field_text(object, "record", ",")),
+                        std::string(object.substr(message_at, message_end - message_at))});
+  }
+  return warnings;
 }
 
 double reported_number(const std::string& json, const std::string& field) {
