@@ -85,10 +85,24 @@ double DifferenceSteps::step(std::size_t j, std::span<const double> x, const Poi
   const ParameterName& name = parameters_.free[j].name;
   if (name.target == FitTarget::DISC_SHIFT) return disc_step_;
   if (name.target == FitTarget::component && name.field == ComponentField::SHIFT) {
+    // The records the shift moves: its own and those whose shift is tied to it. The step suits
+    // the narrowest of them, and the spacing of the largest centre.
+    const auto moves = [&](std::int32_t NLINE) {
+      if (NLINE == name.NLINE) return true;
+      for (const TiedParameter& t : parameters_.tied) {
+        if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == ComponentField::SHIFT) return true;
+      }
+      return false;
+    };
+    double scale = INFINITY, spacing = 0;
     for (const Component& c : centre.components) {
-      if (c.NLINE != name.NLINE) continue;
-      const double spacing = real_spacing(to_double(line_centre(c.settled)));
-      const double wanted = std::max(width_scale(c) * width_fraction, min_spacings * spacing);
+      if (!moves(c.NLINE)) continue;
+      const double w = width_scale(c);
+      if (w > 0) scale = std::min(scale, w);
+      spacing = std::max(spacing, real_spacing(to_double(line_centre(c.settled))));
+    }
+    if (spacing > 0) {
+      const double wanted = std::max(std::isfinite(scale) ? scale * width_fraction : 0.0, min_spacings * spacing);
       return 2.0 * std::ceil(wanted / (2.0 * spacing)) * spacing;
     }
   }

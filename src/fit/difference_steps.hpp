@@ -4,10 +4,11 @@
 // line centre SHIFT + WAVE0 is a REAL (spacing 2^-11, about 4.9e-4, between 4096 and 8192):
 // a step must move the model by many REAL spacings, or the difference measures rounding.
 //
-// - SHIFT: 1/64 of the line's width scale (sigma for G, L and V; the rotational half width for
-//   R; the root of the sum of squares of both for M), and at least 16 spacings of the line
-//   centre; always an even number of centre spacings, so that the rounded centre moves by
-//   exactly the step on either side.
+// - SHIFT: 1/64 of the line's width scale (sigma for G, L, V and F; the rotational half width
+//   for R; the root of the sum of squares of both for M and D), and at least 16 spacings of the
+//   line centre; always an even number of centre spacings, so that the rounded centre moves by
+//   exactly the step on either side. A shift that moves other records through ties takes the
+//   narrowest of their widths and the spacing of the largest of their centres.
 // - DISC_SHIFT: 1/64 of the mean spacing of the disc-line table, and at least 16 REAL spacings
 //   of the largest wavelength.
 // - every other parameter: 2^-7 of its magnitude, or of a floor where the magnitude is small:

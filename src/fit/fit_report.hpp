@@ -76,6 +76,8 @@ struct FitReport {
   std::int32_t iterations = 0, accepted_steps = 0, rejected_steps = 0;
   // Over every start, restarts included.
   std::size_t model_evaluations = 0, jacobian_evaluations = 0, profiles_computed = 0;
+  // Models evaluated after the fit for the checks of the warnings (the smoothness of chi^2).
+  std::size_t check_evaluations = 0;
   bool converged = false;
   std::string stop_reason;
 

@@ -96,6 +96,7 @@ std::string report_json(const FitReport& r) {
   out += "\"model_evaluations\": " + std::to_string(r.model_evaluations) + next;
   out += "\"jacobian_evaluations\": " + std::to_string(r.jacobian_evaluations) + next;
   out += "\"profiles_computed\": " + std::to_string(r.profiles_computed) + next;
+  out += "\"check_evaluations\": " + std::to_string(r.check_evaluations) + next;
   out += "\"converged\": " + boolean(r.converged) + next;
   out += "\"stop_reason\": " + string(r.stop_reason) + next;
   out += "\"chi2\": " + number(r.chi2) + next;

@@ -80,8 +80,10 @@ std::string report_text(const FitReport& r) {
            "                    finite differences; covariance from the final Jacobian\n");
   add(out, "iterations          %d (%d steps accepted, %d rejected)\n", static_cast<int>(r.iterations),
       static_cast<int>(r.accepted_steps), static_cast<int>(r.rejected_steps));
-  add(out, "evaluations         %zu models, %zu Jacobians, %zu profiles computed%s\n", r.model_evaluations,
-      r.jacobian_evaluations, r.profiles_computed, r.restarts.restarts > 0 ? " (every start)" : "");
+  add(out, "evaluations         %zu models, %zu Jacobians, %zu profiles computed%s; %zu models more for\n"
+           "                    the checks of the warnings\n",
+      r.model_evaluations, r.jacobian_evaluations, r.profiles_computed,
+      r.restarts.restarts > 0 ? " (every start)" : "", r.check_evaluations);
   add(out, "stopped             %s: %s\n", r.converged ? "converged" : "not converged", r.stop_reason.c_str());
   add(out, "chi^2               %s\n", shown(r.chi2, 9).c_str());
   add(out, "degrees of freedom  %zu\n", r.degrees_of_freedom);

@@ -324,9 +324,10 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
     report.components.push_back(result);
   }
 
-  report.warnings = fit_warnings(evaluator, steps, obs, x, model, covariance);
   report.model_evaluations = evaluator.counts().points;
   report.profiles_computed = evaluator.counts().profiles;
+  report.warnings = fit_warnings(evaluator, steps, obs, x, model, covariance);
+  report.check_evaluations = evaluator.counts().points - report.model_evaluations;
 
   FitResults results;
   results.fitted_fsm = fitted_fsm_text(fsm, set, fitted);

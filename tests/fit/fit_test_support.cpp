@@ -173,16 +173,23 @@ std::string field_text(std::string_view text, const std::string& key, const char
   return std::string(text.substr(begin, text.find_first_of(stops, begin) - begin));
 }
 
+// The objects of the report's lists whose first key is `key`, one per line, from that key on.
+std::vector<std::string> objects_of(const std::string& json, const std::string& key) {
+  std::vector<std::string> objects;
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t entry = line.find("{\"" + key + "\": ");
+    if (entry != std::string::npos) objects.push_back(line.substr(entry));
+  }
+  return objects;
+}
+
 }  // namespace
 
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json) {
   std::map<std::string, ReportedParameter> parameters;
-  std::istringstream lines(json);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t entry = line.find("{\"name\": ");
-    if (entry == std::string::npos) continue;
-    const std::string_view object = std::string_view(line).substr(entry);
+  for (const std::string& object : objects_of(json, "name")) {
     const std::string name = field_text(object, "name", ",");
     const std::string fitted_text = field_text(object, "fitted_text", ",");
     parameters[name.substr(1, name.size() - 2)] = {json_number(field_text(object, "fitted", ",")),
@@ -194,17 +201,12 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
 
 std::vector<ReportedWarning> reported_warnings(const std::string& json) {
   std::vector<ReportedWarning> warnings;
-  std::istringstream lines(json);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t entry = line.find("{\"kind\": ");
-    if (entry == std::string::npos) continue;
-    const std::string_view object = std::string_view(line).substr(entry);
+  for (const std::string& object : objects_of(json, "kind")) {
     const std::string kind = field_text(object, "kind", ",");
     const std::size_t message_at = object.find("\"message\": \"") + 12;
     const std::size_t message_end = object.rfind("\"}");
     warnings.push_back({kind.substr(1, kind.size() - 2), std::stoi(field_text(object, "record", ",")),
-                        std::string(object.substr(message_at, message_end - message_at))});
+                        object.substr(message_at, message_end - message_at)});
   }
   return warnings;
 }
@@ -213,11 +215,26 @@ double reported_number(const std::string& json, const std::string& field) {
   return json_number(field_text(json, field, ",\n"));
 }
 
+std::pair<double, double> reduced_chi2_band(double dof, double z) {
+  const double a = 2.0 / (9.0 * dof);
+  const auto quantile = [&](double q) { return std::pow(1.0 - a + q * std::sqrt(a), 3); };
+  return {quantile(-z), quantile(z)};
+}
+
 std::pair<double, double> reduced_chi2_band_99(double dof) {
   constexpr double Z_99_TWO_SIDED = 2.5758293035489;  // the 0.995 quantile of the normal law
-  const double a = 2.0 / (9.0 * dof);
-  const auto quantile = [&](double z) { return std::pow(1.0 - a + z * std::sqrt(a), 3); };
-  return {quantile(-Z_99_TWO_SIDED), quantile(Z_99_TWO_SIDED)};
+  return reduced_chi2_band(dof, Z_99_TWO_SIDED);
+}
+
+double bonferroni_z(double family, int n) {
+  // The upper tail of the normal law is erfc(z / sqrt 2) / 2, falling in z: bisection.
+  const double tail = family / (2.0 * n);
+  double lo = 0, hi = 40;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = (lo + hi) / 2;
+    (std::erfc(mid / std::sqrt(2.0)) / 2 > tail ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
 }
 
 RunResult fit(const RunFolder& folder, std::vector<std::string> arguments) {

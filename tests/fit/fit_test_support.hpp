@@ -119,5 +119,11 @@ std::vector<ReportedWarning> reported_warnings(const std::string& json);
 // The two-sided 99 % band of the reduced chi^2 with `dof` degrees of freedom, by the
 // Wilson-Hilferty approximation (good to 1e-3 beyond 30 degrees of freedom).
 std::pair<double, double> reduced_chi2_band_99(double dof);
+// The same band for the normal quantile z: the reduced chi^2 lies below its low end with the
+// probability that a normal deviate lies below -z, above its high end as above z.
+std::pair<double, double> reduced_chi2_band(double dof, double z);
+// The normal quantile that n two-sided tests at once must use so that any of them fails by
+// chance with the probability `family` (Bonferroni): Phi^-1(1 - family / (2 n)).
+double bonferroni_z(double family, int n);
 
 }  // namespace kest::testing
