@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fit/fitted_fsm.hpp"
+#include "fit/model_warnings.hpp"
 #include "record_io/read_back_text.hpp"
 #include "run_files/fixed_files.hpp"
 
@@ -218,6 +219,30 @@ std::vector<Warning> smoothness_warnings(std::span<const ParameterSmoothness> sm
                 "and the fit may have stopped in one of many local minima (--restarts looks for others)";
   }
   return out;
+}
+
+std::vector<Warning> warnings_at_fit(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                                  std::span<const double> x, const PointModel& model, const Covariance& covariance) {
+  const RunInputs& inputs = evaluator.inputs();
+  const ParameterSet& set = evaluator.parameters();
+  std::vector<Warning> warnings;
+  if (const std::optional<std::vector<RecordText>> texts = evaluator.record_texts_at(x)) {
+    warnings = record_warnings(*texts, inputs.limits);
+  }
+  add_damping_warnings(set, inputs.components.applied, model.components, inputs.limits, warnings);
+  if (const std::optional<ModelInputs> at = evaluator.model_inputs_at(x)) {
+    ModelParts parts{inputs.spectrum.X, *model.CONT, &at->disc, model.components, {}};
+    for (const SharedValues& p : model.profiles) {
+      parts.profiles.push_back(p ? std::span<const REAL>(*p) : std::span<const REAL>());
+    }
+    const std::vector<Warning> quadrature = voigt_quadrature_warnings(parts, sample_tolerances(obs, *model.CONT));
+    warnings.insert(warnings.end(), quadrature.begin(), quadrature.end());
+  }
+  if (std::optional<Warning> w = covariance_warning(covariance, set)) warnings.push_back(std::move(*w));
+  const std::vector<ParameterSmoothness> smoothness = smoothness_at(evaluator, steps, obs, x, model);
+  const std::vector<Warning> rough = smoothness_warnings(smoothness, set, model.components);
+  warnings.insert(warnings.end(), rough.begin(), rough.end());
+  return warnings;
 }
 
 }  // namespace kest::fit

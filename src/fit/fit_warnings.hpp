@@ -33,4 +33,11 @@ std::optional<Warning> covariance_warning(const Covariance& covariance, const Pa
 std::vector<Warning> smoothness_warnings(std::span<const ParameterSmoothness> smoothness, const ParameterSet& set,
                                          std::span<const Component> fitted);
 
+// Every warning at the fitted point x, whose model is `model`, in order: the records as
+// fsm-fit.txt holds them, the damping ratios the fit moved, the V quadrature at the samples
+// used, the covariance, the smoothness of chi^2 (whose models the evaluator counts).
+std::vector<Warning> warnings_at_fit(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                                     std::span<const double> x, const PointModel& model,
+                                     const Covariance& covariance);
+
 }  // namespace kest::fit

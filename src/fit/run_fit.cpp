@@ -7,11 +7,9 @@
 #include "errors/command_error.hpp"
 #include "fit/covariance.hpp"
 #include "fit/equivalent_width.hpp"
+#include "fit/fit_starts.hpp"
 #include "fit/fit_warnings.hpp"
 #include "fit/fitted_fsm.hpp"
-#include "fit/model_warnings.hpp"
-#include "fit/restarts.hpp"
-#include "fit/smoothness.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
@@ -62,167 +60,6 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   p.fitted_text = fitted_value_text(name, fitted);
   p.sigma = sigma;
   return p;
-}
-
-std::vector<double> set_starts(const ParameterSet& set) {
-  std::vector<double> start;
-  for (const FreeParameter& p : set.free) start.push_back(p.start);
-  return start;
-}
-
-// The free parameters as the model reads them at x.
-void values_at_or_raw(const ParameterSet& set, std::span<const double> x, std::vector<double>& out) {
-  PointValues values;
-  if (values_at(set, x, values)) {
-    out = values.free;
-  } else {
-    out.assign(x.begin(), x.end());
-  }
-}
-
-// Every warning at the fitted point x: the records as fsm-fit.txt holds them, the damping
-// ratios the fit moved, the V quadrature at the samples used, the covariance and the smoothness
-// of chi^2.
-std::vector<Warning> fit_warnings(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
-                                  std::span<const double> x, const PointModel& model, const Covariance& covariance) {
-  const RunInputs& inputs = evaluator.inputs();
-  const ParameterSet& set = evaluator.parameters();
-  std::vector<Warning> warnings;
-  if (const std::optional<std::vector<RecordText>> texts = evaluator.record_texts_at(x)) {
-    warnings = record_warnings(*texts, inputs.limits);
-  }
-  add_damping_warnings(set, inputs.components.applied, model.components, inputs.limits, warnings);
-  if (const std::optional<ModelInputs> at = evaluator.model_inputs_at(x)) {
-    ModelParts parts{inputs.spectrum.X, *model.CONT, &at->disc, model.components, {}};
-    for (const SharedValues& p : model.profiles) {
-      parts.profiles.push_back(p ? std::span<const REAL>(*p) : std::span<const REAL>());
-    }
-    const std::vector<Warning> quadrature = voigt_quadrature_warnings(parts, sample_tolerances(obs, *model.CONT));
-    warnings.insert(warnings.end(), quadrature.begin(), quadrature.end());
-  }
-  if (std::optional<Warning> w = covariance_warning(covariance, set)) warnings.push_back(std::move(*w));
-  const std::vector<ParameterSmoothness> smoothness = smoothness_at(evaluator, steps, obs, x, model);
-  const std::vector<Warning> rough = smoothness_warnings(smoothness, set, model.components);
-  warnings.insert(warnings.end(), rough.begin(), rough.end());
-  return warnings;
-}
-
-// Where one start ended, and what its solution is worth.
-struct SolvedStart {
-  StartResult result;
-  SolverOutcome solved;
-  std::optional<PointModel> model;  // at solved.x
-  Covariance covariance;
-};
-
-double chi2_of(const Observations& obs, const PointModel& model) {
-  std::vector<double> r(obs.used.size());
-  obs.residuals(model.MODEL, r);
-  double chi2 = 0;
-  for (const double v : r) chi2 += v * v;
-  return chi2;
-}
-
-// The covariance's scale: 1 for a true chi^2, else the reduced chi^2 (NaN without degrees of
-// freedom).
-double covariance_scale(const Observations& obs, std::size_t n, double chi2) {
-  const std::size_t m = obs.used.size();
-  if (obs.weighted) return 1.0;
-  return m > n ? chi2 / static_cast<double>(m - n) : NaN;
-}
-
-// Solves from `start` (whose model exists); a failure of the solver or of the model at its end
-// is the start's outcome.
-SolvedStart solve_from(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
-                       const std::vector<double>& start, std::int32_t number, std::int32_t max_iterations,
-                       const ProgressSink& progress) {
-  SolvedStart s;
-  s.result.start = number;
-  s.solved = solve_least_squares(evaluator, steps, obs, start, max_iterations, progress);
-  s.result.converged = s.solved.converged;
-  s.result.iterations = s.solved.iterations;
-  if (s.solved.failed) {
-    s.result.failed = true;
-    s.result.failure = "the solver failed: " + s.solved.stop_reason;
-    return s;
-  }
-  PointOutcome end = evaluator.evaluate(s.solved.x);
-  if (!end.model) {
-    s.result.failed = true;
-    s.result.failure = "the model at the fitted point fails: " + end.fault.text();
-    return s;
-  }
-  s.model = std::move(end.model);
-  if (s.solved.jacobian.empty()) s.solved.jacobian = jacobian_at(evaluator, steps, obs, s.solved.x, *s.model);
-  s.result.chi2 = chi2_of(obs, *s.model);
-  const std::size_t m = obs.used.size(), n = s.solved.x.size();
-  s.covariance = s.solved.jacobian.empty()
-                     ? covariance_of({}, m, n, NaN)
-                     : covariance_of(s.solved.jacobian, m, n, covariance_scale(obs, n, s.result.chi2));
-  return s;
-}
-
-// The fits from the drawn starts, after the one from fsm.txt (`solved`, first); each start's
-// outcome goes to `started` as it ends. Fills the report's restarts and returns the index of the
-// start kept: the lowest chi^2.
-std::size_t restart(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
-                    const FitRequest& request, std::vector<SolvedStart>& solved, const StartSink& started,
-                    RestartsResult& restarts) {
-  const ParameterSet& set = evaluator.parameters();
-  const std::vector<double>& start = set_starts(set);
-  const std::size_t n = set.free.size();
-  const PointModel& first = *solved.front().model;
-  std::vector<double> magnitude(n);
-  for (std::size_t j = 0; j < n; ++j) magnitude[j] = steps.magnitude(j, start, first);
-  const std::vector<std::vector<double>> drawn =
-      draw_starts(set, start, magnitude, request.restarts, request.seed);
-  for (std::size_t k = 0; k < drawn.size(); ++k) {
-    const auto number = static_cast<std::int32_t>(k + 2);
-    if (const PointOutcome at = evaluator.evaluate(drawn[k]); !at.model) {
-      SolvedStart failed;
-      failed.result.start = number;
-      failed.result.failed = true;
-      failed.result.failure = "the starting model fails: " + at.fault.text();
-      solved.push_back(std::move(failed));
-    } else {
-      solved.push_back(solve_from(evaluator, steps, obs, drawn[k], number, request.max_iterations, {}));
-    }
-    if (started) started(solved.back().result);
-  }
-
-  std::vector<Solution> solutions;
-  std::vector<std::size_t> of_solution;  // the start of each solution
-  for (std::size_t k = 0; k < solved.size(); ++k) {
-    if (solved[k].result.failed) continue;
-    solutions.push_back({solved[k].solved.x, solved[k].result.chi2, solved[k].covariance.sigma});
-    of_solution.push_back(k);
-  }
-  // The tolerance of a parameter without uncertainties: its finite-difference step at the start.
-  std::vector<double> tolerance(n);
-  for (std::size_t j = 0; j < n; ++j) tolerance[j] = steps.step(j, start, first);
-  const double chi2_unit = covariance_scale(obs, n, solved.front().result.chi2);
-  const std::vector<std::size_t> minimum =
-      group_minima(solutions, std::isfinite(chi2_unit) ? chi2_unit : 1.0, tolerance);
-
-  restarts.restarts = request.restarts;
-  restarts.seed = request.seed;
-  std::size_t kept = 0;
-  for (std::size_t s = 0; s < solutions.size(); ++s) {
-    const std::size_t k = of_solution[s];
-    solved[k].result.minimum = minimum[s];
-    if (restarts.minima.size() <= minimum[s]) restarts.minima.resize(minimum[s] + 1);
-    MinimumResult& found = restarts.minima[minimum[s]];
-    ++found.starts;
-    if (found.starts == 1 || solutions[s].chi2 < found.chi2) {
-      found.chi2 = solutions[s].chi2;
-      found.first_start = solved[k].result.start;
-      values_at_or_raw(set, solutions[s].x, found.fitted);
-    }
-    if (solutions[s].chi2 < solved[kept].result.chi2) kept = k;
-  }
-  for (const SolvedStart& s : solved) restarts.starts.push_back(s.result);
-  restarts.kept = solved[kept].result.start;
-  return kept;
 }
 
 }  // namespace
@@ -326,7 +163,7 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
 
   report.model_evaluations = evaluator.counts().points;
   report.profiles_computed = evaluator.counts().profiles;
-  report.warnings = fit_warnings(evaluator, steps, obs, x, model, covariance);
+  report.warnings = warnings_at_fit(evaluator, steps, obs, x, model, covariance);
   report.check_evaluations = evaluator.counts().points - report.model_evaluations;
 
   FitResults results;

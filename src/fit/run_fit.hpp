@@ -8,6 +8,7 @@
 
 #include "errors/command_error.hpp"
 #include "fit/fit_report.hpp"
+#include "fit/fit_starts.hpp"
 #include "fit/fit_request.hpp"
 #include "fit/least_squares.hpp"
 #include "inputs/run_inputs.hpp"
@@ -28,7 +29,6 @@ struct FitResults {
 // (restarts.hpp) and the report gives the fit of the lowest chi^2, the distinct minima met and
 // every start's outcome; `progress` shows the iterations of the fit from fsm.txt only, `started`
 // each start's outcome as it ends (the first included).
-using StartSink = std::function<void(const StartResult&)>;
 FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
                    const ProgressSink& progress = {}, const StartSink& started = {});
 

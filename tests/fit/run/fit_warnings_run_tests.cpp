@@ -21,10 +21,14 @@ constexpr std::uint64_t SEED = 20240612;
 // fitted shift, whatever its uncertainty.
 constexpr double CENTRE_SPACING = 1.0 / 2048.0;
 
-// Fits that end in one minimum agree far within the uncertainties: to 1 % of sigma, and a shift
-// to within its REAL spacing.
+// Fits that end in one minimum agree far within the uncertainties. Each stops when a step lowers
+// chi^2 by less than 1e-4 (its change over one sigma), within a few 1e-4 of the minimum's chi^2
+// and so within about sqrt(5e-4) = 0.02 sigma of it along any parameter; two fits then agree to
+// twice that, 0.05 sigma, and a shift to within its REAL spacing too.
+constexpr double SAME_MINIMUM = 0.05;
 double same_minimum(const std::string& name, double sigma) {
-  return name.find("SHIFT") != std::string::npos ? std::max(0.01 * sigma, CENTRE_SPACING) : 0.01 * sigma;
+  return name.find("SHIFT") != std::string::npos ? std::max(SAME_MINIMUM * sigma, CENTRE_SPACING)
+                                                 : SAME_MINIMUM * sigma;
 }
 
 // Two starts of the damped line, 20 to 25 % off the truth on either side.
@@ -45,11 +49,13 @@ struct DampedFit {
   std::string errors;
 };
 
-// The damped line observed with noise (its truth of shape F), fitted with `shape` from `start`.
-DampedFit fit_damped(char shape, const damped::Line& start, std::vector<std::string> extra = {}) {
+// The damped line observed with noise (its truth of shape F), fitted with `shape` from `start`,
+// its free parameters `free` (damped::free_all() when none) and the `extra` arguments.
+DampedFit fit_damped(char shape, const damped::Line& start, std::vector<std::string> extra = {},
+                     std::vector<std::string> free = {}) {
   RunFolder folder;
   synthetic::write_observation(folder, damped::fsm('F'), damped::fsm(shape, start), NOISE, SEED, true);
-  std::vector<std::string> arguments = damped::free_all();
+  std::vector<std::string> arguments = free.empty() ? damped::free_all() : free;
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   const RunResult result = fit(folder, arguments);
   EXPECT_EQ(result.exit_status, 0) << result.errors;
@@ -116,6 +122,25 @@ TEST(FitWarningsRun, ADampingRatioThatRunsPastVhiIsNamedWithItsDegeneracy) {
   EXPECT_EQ(damping, 1);
   EXPECT_NE(folder.read("fit-report.txt").value_or("").find("\n  damping_outside_limits: record 1: 1.WIDTH2 ended at"),
             std::string::npos);
+}
+
+TEST(FitWarningsRun, AParameterPressingOnItsBoundEndsWhereTheFitWithItHeldThereEnds) {
+  // The damping ratio is 2 in truth and bounded to 1.5 at most: it ends on its bound, and the
+  // others must end where they end with the damping ratio held at 1.5 (the projected step alone
+  // creeps along the bound and stops short of that).
+  const damped::Line start{1.2, 1.0, 3.6, 0.25};
+  const DampedFit bounded =
+      fit_damped('F', start, {"--free", "1.WIDTH2=0.01:1.5"}, {"--free", "1.TAU", "--free", "1.WIDTH", "--free", "1.SHIFT"});
+  damped::Line held = start;
+  held.WIDTH2 = 1.5;
+  const DampedFit fixed = fit_damped('F', held, {}, {"--free", "1.TAU", "--free", "1.WIDTH", "--free", "1.SHIFT"});
+  EXPECT_EQ(bounded.parameters.at("1.WIDTH2").fitted, 1.5);
+  EXPECT_NEAR(bounded.chi2, fixed.chi2, 1e-3);
+  for (const auto& [name, p] : fixed.parameters) {
+    EXPECT_LE(std::fabs(bounded.parameters.at(name).fitted - p.fitted), same_minimum(name, p.sigma)) << name;
+  }
+  // Far from the truth's minimum: the bound matters.
+  EXPECT_GT(bounded.chi2, fit_damped('F', start).chi2 + 100);
 }
 
 TEST(FitWarningsRun, RecordsAppliedOtherwiseThanTheyReadAreNamedAtTheFittedPoint) {
