@@ -81,6 +81,7 @@ TEST(FitWarningsRun, ExactVoigtReachesOneMinimumFromTwoStartsAndTheQuadratureWar
   for (const damped::Line& start : {LOW_START, HIGH_START}) {
     const DampedFit v = fit_damped('V', start);
     EXPECT_TRUE(has_warning(v.warnings, "voigt_quadrature", 1));
+    EXPECT_TRUE(has_warning(v.warnings, "rough_chi2", 1));
     EXPECT_NE(v.errors.find("main10-fit: warning: record 1: the quadrature of the shape V departs from the exact "
                             "Voigt profile"),
               std::string::npos)
