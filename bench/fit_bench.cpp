@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "engine/component_profile.hpp"
@@ -185,5 +186,38 @@ void BM_DerivativeAgainstItsProfiles(benchmark::State& state) {
   state.counters["derivative_over_profiles"] = derivative_seconds / profile_seconds;
 }
 BENCHMARK(BM_DerivativeAgainstItsProfiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A fit of the run folder KEST_FIT_FOLDER with the main10-fit arguments KEST_FIT_ARGUMENTS (--free
+// and --threads, separated by blanks), in process, for bench/fit_against_lmfit.py, which sets
+// both and compares the fit with lmfit's; registered only when both are set. Counters: the model
+// evaluations (those of the finite differences included), chi^2; the time is the fit's alone.
+void BM_FitRunFolder(benchmark::State& state, const std::string& folder, const std::string& arguments) {
+  kest::RecordContext context(folder + "/");
+  kest::SpectrumReading reading;
+  reading.uncertainties = true;
+  const kest::RunInputs inputs = kest::read_run_inputs(context, reading);
+  const std::string fsm = kest::read_whole_file(context.path_of("fsm.txt"));
+  kest::fit::FitRequest request;
+  std::istringstream words(arguments);
+  std::string option, value;
+  while (words >> option >> value) {
+    if (option == "--free") request.free.push_back(kest::fit::parse_free(value));
+    if (option == "--threads") request.threads = static_cast<unsigned>(std::stoul(value));
+  }
+  kest::fit::FitReport report;
+  for (auto _ : state) report = kest::fit::run_fit(inputs, fsm, request).report;
+  state.counters["model_evaluations"] = static_cast<double>(report.model_evaluations);
+  state.counters["chi2"] = report.chi2;
+}
+
+const bool run_folder_registered = [] {
+  const char* folder = std::getenv("KEST_FIT_FOLDER");
+  const char* arguments = std::getenv("KEST_FIT_ARGUMENTS");
+  if (folder == nullptr || arguments == nullptr) return false;
+  benchmark::RegisterBenchmark("BM_FitRunFolder", BM_FitRunFolder, std::string(folder), std::string(arguments))
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  return true;
+}();
 
 }  // namespace

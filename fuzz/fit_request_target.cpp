@@ -1,4 +1,5 @@
-// main10-fit's arguments and its substitution of fitted values into fsm.txt, on arbitrary bytes.
+// main10-fit's arguments, the warnings about the records and its substitution of fitted values
+// into fsm.txt, on arbitrary bytes.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "commands/fit/fit_options.hpp"
 #include "errors/command_error.hpp"
 #include "fit/fitted_fsm.hpp"
+#include "fit/model_warnings.hpp"
 #include "fit/parameter_set.hpp"
 #include "commands/command_main.hpp"
 #include "fuzz_targets.hpp"
@@ -128,6 +130,12 @@ void fit_request_target(const std::uint8_t* data, std::size_t size) {
   folder.write(disc_line_file.name, DISC_LINE);
   RunInputs inputs;
   if (!read_inputs(inputs)) return;
+  // What main10 applies otherwise than it reads: each warning one printable line naming its record.
+  for (const fit::Warning& w : fit::record_warnings(record_texts_of(inputs.texts), inputs.limits)) {
+    check(w.record > 0 && w.message.rfind("record " + std::to_string(w.record) + ": ", 0) == 0,
+          "a record's warning names its record first");
+    check_one_printable_line(message_line("main10-fit", "warning: " + w.message), "a warning is one printable line");
+  }
 
   fit::ParameterSet set;
   try {

@@ -27,12 +27,38 @@ Covariance covariance_of(std::span<const double> J, std::size_t m, std::size_t n
   // Columns scaled to unit length, so that the test of singularity does not depend on units.
   const Eigen::VectorXd norms = jacobian.colwise().norm().transpose();
   for (Eigen::Index j = 0; j < norms.size(); ++j) {
-    if (!(norms[j] > 0) || !std::isfinite(norms[j])) return c;
+    if (!std::isfinite(norms[j])) return c;
   }
-  const Matrix scaled = jacobian * norms.cwiseInverse().asDiagonal();
+  // A column of zeros: the parameter changes nothing; the others are judged among themselves.
+  std::vector<Eigen::Index> acting;
+  for (Eigen::Index j = 0; j < norms.size(); ++j) {
+    if (norms[j] > 0) {
+      acting.push_back(j);
+    } else {
+      c.null_space.emplace_back(n, 0.0);
+      c.null_space.back()[static_cast<std::size_t>(j)] = 1.0;
+    }
+  }
+  if (acting.empty()) return c;
+  Matrix scaled(static_cast<Eigen::Index>(m), static_cast<Eigen::Index>(acting.size()));
+  for (std::size_t k = 0; k < acting.size(); ++k) {
+    scaled.col(static_cast<Eigen::Index>(k)) = jacobian.col(acting[k]) / norms[acting[k]];
+  }
   const Eigen::JacobiSVD<Eigen::MatrixXd> svd(scaled, Eigen::ComputeThinV);
   const Eigen::VectorXd s = svd.singularValues();
-  if (!(s[s.size() - 1] > singular_ratio * s[0])) return c;
+  for (Eigen::Index k = 0; k < s.size(); ++k) {
+    if (s[k] > singular_ratio * s[0]) continue;
+    std::vector<double> direction(n, 0.0);
+    const Eigen::VectorXd v = svd.matrixV().col(k);
+    Eigen::Index largest = 0;
+    v.cwiseAbs().maxCoeff(&largest);
+    const double sign = v[largest] < 0 ? -1.0 : 1.0;
+    for (std::size_t a = 0; a < acting.size(); ++a) {
+      direction[static_cast<std::size_t>(acting[a])] = sign * v[static_cast<Eigen::Index>(a)];
+    }
+    c.null_space.push_back(std::move(direction));
+  }
+  if (!c.null_space.empty()) return c;
 
   // (J^T J)^-1 = D^-1 V S^-2 V^T D^-1 with J D^-1 = U S V^T.
   const Eigen::MatrixXd V = svd.matrixV();

@@ -14,6 +14,12 @@ struct Covariance {
   bool determined = false;
   std::vector<double> sigma;        // per parameter: the 1-sigma uncertainty
   std::vector<double> correlation;  // n x n, row-major
+  // When J^T J cannot be inverted: the combinations of parameters that do not change the model,
+  // one per singular direction, each n weights of unit length in the parameters scaled to
+  // their effect on the model (the columns of J scaled to unit length), its largest weight
+  // positive. A parameter that changes nothing alone is one direction by itself. Empty when
+  // the Jacobian holds a value that is not finite.
+  std::vector<std::vector<double>> null_space;
 };
 
 // J is row-major, m rows by n columns.

@@ -20,13 +20,21 @@ struct Column {
 
 bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J) {
+  std::vector<DifferenceColumn> columns;
+  return difference_jacobian(evaluator, steps, obs, x, centre, J, 1.0, columns);
+}
+
+bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                         std::span<const double> x, const PointModel& centre, std::span<double> J,
+                         double step_factor, std::vector<DifferenceColumn>& taken) {
   const ParameterSet& set = evaluator.parameters();
   const std::size_t n = set.free.size();
   std::vector<Column> columns(n);
+  taken.assign(n, {});
   std::vector<std::vector<double>> points;
   for (std::size_t j = 0; j < n; ++j) {
     const Bounds& b = set.free[j].bounds;
-    double h = steps.step(j, x, centre);
+    double h = steps.step(j, x, centre) * step_factor;
     bool plus = x[j] + h <= b.hi;
     bool minus = x[j] - h >= b.lo;
     if (!plus && !minus) {
@@ -62,6 +70,8 @@ bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps
     const double above = upper != nullptr ? as_read(p, c.x_plus) : at;
     const double below = lower != nullptr ? as_read(p, c.x_minus) : at;
     if ((upper != nullptr && !(above > at)) || (lower != nullptr && !(at > below))) return false;
+    taken[j].change = above - below;
+    taken[j].central = upper != nullptr && lower != nullptr;
     for (std::size_t k = 0; k < m; ++k) {
       const std::size_t i = obs.used[k];
       // Where a profile switches between zero and not on one side only, the model jumps there:

@@ -3,6 +3,7 @@
 // one-sided where the other side would leave the bounds or where main10 would end its run there.
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "fit/difference_steps.hpp"
 #include "fit/model_evaluator.hpp"
@@ -16,5 +17,16 @@ namespace kest::fit {
 // the model saw. False when neither side of some parameter gives a model.
 bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J);
+
+// How one column was taken.
+struct DifferenceColumn {
+  double change = 0;     // the change of the parameter between the two sides, as the model reads it
+  bool central = false;  // from both sides (a sample where the model jumps on one side takes the other)
+};
+
+// The same with every step times step_factor, saying how each column was taken.
+bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
+                         std::span<const double> x, const PointModel& centre, std::span<double> J,
+                         double step_factor, std::vector<DifferenceColumn>& columns);
 
 }  // namespace kest::fit

@@ -34,12 +34,22 @@ double width_scale(const Component& c) {
     case Shape::rotation: return std::fabs(W);
     case Shape::rotation_gauss:
     case Shape::limb_darkened: {
-      const double rotation = W * to_double(line_centre(r)) * to_double(inverse_light_speed_real);
-      return std::hypot(rotation, to_double(r.WIDTH2));
+      // The disc's edge, blurred by the Gaussian: its sigma where that is the narrower.
+      const double rotation = std::fabs(W) * to_double(line_centre(r)) * to_double(inverse_light_speed_real);
+      const double sigma = to_double(r.WIDTH2);
+      return sigma > 0 ? std::min(rotation, sigma) : rotation;
     }
     case Shape::none: break;
   }
   return 0.0;
+}
+
+// The v sin i (WIDTH, km/s) of an M or D component whose change moves the disc's edge by its
+// width scale; 0 for other shapes.
+double edge_velocity_scale(const Component& c) {
+  if (c.shape != Shape::rotation_gauss && c.shape != Shape::limb_darkened) return 0.0;
+  const double centre = std::fabs(to_double(line_centre(c.settled)));
+  return centre > 0 ? width_scale(c) / (centre * to_double(inverse_light_speed_real)) : 0.0;
 }
 
 }  // namespace
@@ -82,18 +92,58 @@ DifferenceSteps::DifferenceSteps(const RunInputs& in, const ParameterSet& parame
   }
 }
 
-double DifferenceSteps::step(std::size_t j, std::span<const double> x, const PointModel& centre) const {
+DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const double> x,
+                                               const PointModel& centre) const {
   const ParameterName& name = parameters_.free[j].name;
-  if (name.target == FitTarget::DISC_SHIFT) return disc_step_;
-  if (name.target == FitTarget::component && name.field == ComponentField::SHIFT) {
+  if (name.target == FitTarget::DISC_SHIFT) return {disc_step_};
+  // The records the parameter moves: its own and those whose same field is tied to it. The step
+  // suits the narrowest of them.
+  const auto moves = [&](std::int32_t NLINE) {
+    if (NLINE == name.NLINE) return true;
+    for (const TiedParameter& t : parameters_.tied) {
+      if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == name.field) return true;
+    }
+    return false;
+  };
+  const double relative = relative_step * std::max(std::fabs(x[j]), floor_[j]);
+  if (name.target == FitTarget::component && name.field == ComponentField::WIDTH) {
+    // The v sin i of M and D: the disc's edge moves by at most 1/64 of its blurred width, and the
+    // value by at least 16 REAL spacings.
+    double scale = INFINITY;
     for (const Component& c : centre.components) {
-      if (c.NLINE != name.NLINE) continue;
-      const double spacing = real_spacing(to_double(line_centre(c.settled)));
-      const double wanted = std::max(width_scale(c) * width_fraction, min_spacings * spacing);
-      return 2.0 * std::ceil(wanted / (2.0 * spacing)) * spacing;
+      const double v = moves(c.NLINE) ? edge_velocity_scale(c) : 0.0;
+      if (v > 0) scale = std::min(scale, v);
+    }
+    if (std::isfinite(scale)) {
+      const double wanted = scale * width_fraction;
+      const double value = std::min(relative, std::max(wanted, min_spacings * real_spacing(x[j])));
+      return {value, std::max(1.0, value / wanted)};
     }
   }
-  return relative_step * std::max(std::fabs(x[j]), floor_[j]);
+  if (name.target == FitTarget::component && name.field == ComponentField::SHIFT) {
+    // The spacing of the largest centre the shift moves.
+    double scale = INFINITY, spacing = 0;
+    for (const Component& c : centre.components) {
+      if (!moves(c.NLINE)) continue;
+      const double w = width_scale(c);
+      if (w > 0) scale = std::min(scale, w);
+      spacing = std::max(spacing, real_spacing(to_double(line_centre(c.settled))));
+    }
+    if (spacing > 0) {
+      const double wanted = std::isfinite(scale) ? scale * width_fraction : 0.0;
+      const double value = 2.0 * std::ceil(std::max(wanted, min_spacings * spacing) / (2.0 * spacing)) * spacing;
+      return {value, wanted > 0 ? std::max(1.0, value / wanted) : 1.0};
+    }
+  }
+  return {relative};
+}
+
+double DifferenceSteps::step(std::size_t j, std::span<const double> x, const PointModel& centre) const {
+  return step_of(j, x, centre).value;
+}
+
+double DifferenceSteps::magnitude(std::size_t j, std::span<const double> x, const PointModel& centre) const {
+  return step(j, x, centre) / relative_step;
 }
 
 }  // namespace kest::fit

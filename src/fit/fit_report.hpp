@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fit/parameter_names.hpp"
+#include "fit/warning.hpp"
 
 namespace kest::fit {
 
@@ -36,6 +37,33 @@ struct ComponentResult {
   std::optional<double> equivalent_width;
 };
 
+// One start of a fit with restarts.
+struct StartResult {
+  std::int32_t start = 0;  // 1: the values of fsm.txt; 2 and on: drawn
+  bool failed = false;     // the starting model or the solver failed
+  std::string failure;     // why
+  bool converged = false;
+  std::int32_t iterations = 0;
+  double chi2 = 0;
+  std::size_t minimum = 0;  // the distinct minimum it ended in (0: the lowest chi^2)
+};
+
+// A distinct minimum that some starts ended in.
+struct MinimumResult {
+  double chi2 = 0;             // the lowest chi^2 of its starts
+  std::size_t starts = 0;      // how many starts ended in it
+  std::int32_t first_start = 0;  // the start of that lowest chi^2
+  std::vector<double> fitted;  // its free parameters there
+};
+
+struct RestartsResult {
+  std::int32_t restarts = 0;  // starts drawn; 0: none (the fit from fsm.txt alone)
+  std::uint64_t seed = 0;
+  std::vector<StartResult> starts;  // every start, the one of fsm.txt first
+  std::vector<MinimumResult> minima;  // in order of chi^2
+  std::int32_t kept = 1;              // the start whose fit the report gives
+};
+
 struct FitReport {
   std::size_t samples = 0, samples_used = 0;
   std::vector<std::string> windows;  // as given; none: every sample
@@ -46,7 +74,10 @@ struct FitReport {
   std::vector<double> correlation;  // free x free, row-major
 
   std::int32_t iterations = 0, accepted_steps = 0, rejected_steps = 0;
+  // Over every start, restarts included.
   std::size_t model_evaluations = 0, jacobian_evaluations = 0, profiles_computed = 0;
+  // Models evaluated after the fit for the checks of the warnings (the smoothness of chi^2).
+  std::size_t check_evaluations = 0;
   bool converged = false;
   std::string stop_reason;
 
@@ -56,6 +87,9 @@ struct FitReport {
   double rms = 0;           // root mean square of MODEL - YF over the samples used
 
   std::vector<ComponentResult> components;
+
+  RestartsResult restarts;
+  std::vector<Warning> warnings;
 };
 
 std::string report_text(const FitReport& report);

@@ -192,6 +192,12 @@ std::optional<ModelInputs> ModelEvaluator::model_inputs_at(std::span<const doubl
   return in;
 }
 
+std::optional<std::vector<RecordText>> ModelEvaluator::record_texts_at(std::span<const double> x) const {
+  PointInputs p;
+  if (!prepare(x, p)) return std::nullopt;
+  return std::move(p.records);
+}
+
 SharedValues ModelEvaluator::cached_profile(std::size_t component, const ProfileKey& key) {
   auto& kept = profiles_[component];
   for (auto c = kept.begin(); c != kept.end(); ++c) {

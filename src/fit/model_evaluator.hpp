@@ -109,6 +109,9 @@ class ModelEvaluator {
   // The engine's inputs of the model at x (nothing when the records cannot be resolved there),
   // for build_model, which names the record where a model fails.
   std::optional<ModelInputs> model_inputs_at(std::span<const double> x) const;
+  // The component records' texts at x, as fsm-fit.txt would hold them (nothing when the records
+  // cannot be resolved there).
+  std::optional<std::vector<RecordText>> record_texts_at(std::span<const double> x) const;
 
   const EvaluationCounts& counts() const { return counts_; }
   const RunInputs& inputs() const { return inputs_; }

@@ -56,6 +56,29 @@ std::string list(const std::vector<T>& items, F each, const char* separator) {
   return out + "]";
 }
 
+std::string restarts_json(const RestartsResult& rs) {
+  std::string out = "{\"restarts\": " + std::to_string(rs.restarts) + ", \"seed\": " + std::to_string(rs.seed) +
+                    ", \"kept_start\": " + std::to_string(rs.kept) + ",\n    \"minima\": ";
+  out += list(rs.minima,
+              [](const MinimumResult& m) {
+                return "{\"chi2\": " + number(m.chi2) + ", \"starts\": " + std::to_string(m.starts) +
+                       ", \"first_start\": " + std::to_string(m.first_start) +
+                       ", \"fitted\": " + list(m.fitted, [](double v) { return number(v); }, ", ") + "}";
+              },
+              ",\n      ");
+  out += ",\n    \"starts\": ";
+  out += list(rs.starts,
+              [](const StartResult& s) {
+                return "{\"start\": " + std::to_string(s.start) + ", \"failed\": " + boolean(s.failed) +
+                       ", \"failure\": " + string(s.failure) + ", \"converged\": " + boolean(s.converged) +
+                       ", \"iterations\": " + std::to_string(s.iterations) +
+                       ", \"chi2\": " + (s.failed ? std::string("null") : number(s.chi2)) +
+                       ", \"minimum\": " + (s.failed ? std::string("null") : std::to_string(s.minimum + 1)) + "}";
+              },
+              ",\n      ");
+  return out + "}";
+}
+
 }  // namespace
 
 std::string report_json(const FitReport& r) {
@@ -73,6 +96,7 @@ std::string report_json(const FitReport& r) {
   out += "\"model_evaluations\": " + std::to_string(r.model_evaluations) + next;
   out += "\"jacobian_evaluations\": " + std::to_string(r.jacobian_evaluations) + next;
   out += "\"profiles_computed\": " + std::to_string(r.profiles_computed) + next;
+  out += "\"check_evaluations\": " + std::to_string(r.check_evaluations) + next;
   out += "\"converged\": " + boolean(r.converged) + next;
   out += "\"stop_reason\": " + string(r.stop_reason) + next;
   out += "\"chi2\": " + number(r.chi2) + next;
@@ -107,6 +131,14 @@ std::string report_json(const FitReport& r) {
                        ", \"equivalent_width\": " + optional_number(c.equivalent_width) + "}";
               },
               ",\n    ");
+  out += next + "\"warnings\": " +
+         list(r.warnings,
+              [](const Warning& w) {
+                return "{\"kind\": " + string(warning_kind_name(w.kind)) + ", \"record\": " + std::to_string(w.record) +
+                       ", \"message\": " + string(w.message) + "}";
+              },
+              ",\n    ");
+  out += next + "\"restarts\": " + restarts_json(r.restarts);
   return out + "\n}\n";
 }
 

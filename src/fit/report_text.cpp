@@ -27,6 +27,37 @@ std::string shown(double v, int digits) {
 }
 
 
+// The restarts: every start's outcome and the distinct minima, with their free parameters.
+std::string restarts_text(const FitReport& r) {
+  const RestartsResult& rs = r.restarts;
+  std::string out;
+  add(out, "\nrestarts            %d starts drawn from the seed %llu besides the values of fsm.txt (start 1);\n"
+           "                    %zu distinct minim%s (apart by more than 1 in chi^2, or 1 sigma in a\n"
+           "                    parameter); the report gives the lowest, from start %d\n",
+      static_cast<int>(rs.restarts), static_cast<unsigned long long>(rs.seed), rs.minima.size(),
+      rs.minima.size() == 1 ? "um" : "a", static_cast<int>(rs.kept));
+  add(out, "  %-8s %-16s %6s %s\n", "minimum", "chi^2", "starts", "free parameters");
+  add(out, "  %-8s %-16s %6s", "", "", "");
+  for (const ParameterResult& p : r.free) add(out, " %14s", p.name.c_str());
+  out += "\n";
+  for (std::size_t k = 0; k < rs.minima.size(); ++k) {
+    const MinimumResult& m = rs.minima[k];
+    add(out, "  %-8zu %-16s %6zu", k + 1, shown(m.chi2, 9).c_str(), m.starts);
+    for (const double v : m.fitted) add(out, " %14s", shown(v, 8).c_str());
+    out += "\n";
+  }
+  add(out, "  %-8s %-16s %10s  %s\n", "start", "chi^2", "iterations", "minimum");
+  for (const StartResult& s : rs.starts) {
+    if (s.failed) {
+      add(out, "  %-8d %s\n", static_cast<int>(s.start), s.failure.c_str());
+    } else {
+      add(out, "  %-8d %-16s %10d  %zu%s\n", static_cast<int>(s.start), shown(s.chi2, 9).c_str(),
+          static_cast<int>(s.iterations), s.minimum + 1, s.converged ? "" : " (not converged)");
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string report_text(const FitReport& r) {
@@ -49,13 +80,22 @@ std::string report_text(const FitReport& r) {
            "                    finite differences; covariance from the final Jacobian\n");
   add(out, "iterations          %d (%d steps accepted, %d rejected)\n", static_cast<int>(r.iterations),
       static_cast<int>(r.accepted_steps), static_cast<int>(r.rejected_steps));
-  add(out, "evaluations         %zu models, %zu Jacobians, %zu profiles computed\n", r.model_evaluations,
-      r.jacobian_evaluations, r.profiles_computed);
+  add(out, "evaluations         %zu models, %zu Jacobians, %zu profiles computed%s; %zu models more for\n"
+           "                    the checks of the warnings\n",
+      r.model_evaluations, r.jacobian_evaluations, r.profiles_computed,
+      r.restarts.restarts > 0 ? " (every start)" : "", r.check_evaluations);
   add(out, "stopped             %s: %s\n", r.converged ? "converged" : "not converged", r.stop_reason.c_str());
   add(out, "chi^2               %s\n", shown(r.chi2, 9).c_str());
   add(out, "degrees of freedom  %zu\n", r.degrees_of_freedom);
   add(out, "reduced chi^2       %s\n", shown(r.reduced_chi2, 9).c_str());
   add(out, "RMS of residual     %s\n", shown(r.rms, 9).c_str());
+
+  add(out, "\nwarnings            %s\n", r.warnings.empty() ? "none" : std::to_string(r.warnings.size()).c_str());
+  for (const Warning& w : r.warnings) {
+    out += "  " + std::string(warning_kind_name(w.kind)) + ": " + w.message + "\n";
+  }
+
+  if (r.restarts.restarts > 0) out += restarts_text(r);
 
   add(out, "\nfree parameters (1-sigma uncertainties%s)\n",
       r.covariance_determined ? "" : " undetermined: J^T J is singular");

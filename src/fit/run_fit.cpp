@@ -4,9 +4,11 @@
 #include <limits>
 
 #include "engine/fp_faults.hpp"
+#include "errors/command_error.hpp"
 #include "fit/covariance.hpp"
 #include "fit/equivalent_width.hpp"
-#include "errors/command_error.hpp"
+#include "fit/fit_starts.hpp"
+#include "fit/fit_warnings.hpp"
 #include "fit/fitted_fsm.hpp"
 #include "run_files/fixed_files.hpp"
 
@@ -63,7 +65,7 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
 }  // namespace
 
 FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
-                   const ProgressSink& progress) {
+                   const ProgressSink& progress, const StartSink& started) {
   const ParameterSet set = check_parameters(request, inputs);
   const Observations obs = select_observations(inputs, request.windows, set.free.size());
   check_flux_calibration(inputs);
@@ -71,8 +73,7 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   // The engine spreads each profile's samples over the threads asked for (every core by
   // default); nothing of the process is set.
   ModelEvaluator evaluator(inputs, set, request.threads);
-  std::vector<double> start;
-  for (const FreeParameter& p : set.free) start.push_back(p.start);
+  const std::vector<double> start = set_starts(set);
   {
     const PointOutcome first = evaluator.evaluate(start);
     if (!first.model) {
@@ -80,18 +81,19 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
     }
   }
   const DifferenceSteps steps(inputs, set);
-  SolverOutcome solved = solve_least_squares(evaluator, steps, obs, start, request.max_iterations, progress);
-  if (solved.failed) throw work_failure("the solver failed: " + solved.stop_reason);
+  std::vector<SolvedStart> solved;
+  solved.push_back(solve_from(evaluator, steps, obs, start, 1, request.max_iterations, progress));
+  if (solved.front().result.failed) throw work_failure(solved.front().result.failure);
+  if (started && request.restarts > 0) started(solved.front().result);
 
-  const PointOutcome final_point = evaluator.evaluate(solved.x);
-  if (!final_point.model) {
-    throw work_failure("the model at the fitted point fails: " + final_point.fault.text());
-  }
-  const PointModel& model = *final_point.model;
-  if (solved.jacobian.empty()) solved.jacobian = jacobian_at(evaluator, steps, obs, solved.x, model);
+  FitReport report;
+  const std::size_t kept =
+      request.restarts > 0 ? restart(evaluator, steps, obs, request, solved, started, report.restarts) : 0;
+  const SolvedStart& best = solved[kept];
+  const PointModel& model = *best.model;
+  const std::vector<double>& x = best.solved.x;
 
   const std::size_t m = obs.used.size(), n = set.free.size();
-  FitReport report;
   report.samples = inputs.spectrum.X.size();
   report.samples_used = m;
   for (const Window& w : request.windows) report.windows.push_back(w.argument.substr(w.argument.find(' ') + 1));
@@ -101,22 +103,20 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   obs.residuals(model.MODEL, r);
   double sum_squares = 0;
   for (std::size_t k = 0; k < m; ++k) {
-    report.chi2 += r[k] * r[k];
     const double unweighted = r[k] / obs.weight[k];
     sum_squares += unweighted * unweighted;
   }
+  report.chi2 = best.result.chi2;
   report.rms = m > 0 ? std::sqrt(sum_squares / static_cast<double>(m)) : NaN;
   report.degrees_of_freedom = m - n;
   report.reduced_chi2 = m > n ? report.chi2 / static_cast<double>(m - n) : NaN;
 
-  const Covariance covariance = solved.jacobian.empty()
-                                    ? covariance_of({}, m, n, NaN)
-                                    : covariance_of(solved.jacobian, m, n, obs.weighted ? 1.0 : report.reduced_chi2);
+  const Covariance& covariance = best.covariance;
   report.covariance_determined = covariance.determined;
   report.correlation = covariance.correlation;
 
   PointValues fitted;
-  values_at(set, solved.x, fitted);
+  values_at(set, x, fitted);
   for (std::size_t j = 0; j < n; ++j) {
     const FreeParameter& p = set.free[j];
     ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
@@ -125,7 +125,7 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
       result.bounds_text = (std::isfinite(p.bounds.lo) ? fitted_value_text(p.name, p.bounds.lo) : "") + ":" +
                            (std::isfinite(p.bounds.hi) ? fitted_value_text(p.name, p.bounds.hi) : "");
     }
-    result.at_bound = solved.x[j] == p.bounds.lo || solved.x[j] == p.bounds.hi;
+    result.at_bound = x[j] == p.bounds.lo || x[j] == p.bounds.hi;
     report.free.push_back(result);
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {
@@ -136,14 +136,12 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
     report.tied.push_back(result);
   }
 
-  report.iterations = solved.iterations;
-  report.accepted_steps = solved.accepted_steps;
-  report.rejected_steps = solved.rejected_steps;
-  report.jacobian_evaluations = solved.jacobian_evaluations;
-  report.model_evaluations = evaluator.counts().points;
-  report.profiles_computed = evaluator.counts().profiles;
-  report.converged = solved.converged;
-  report.stop_reason = solved.stop_reason;
+  report.iterations = best.solved.iterations;
+  report.accepted_steps = best.solved.accepted_steps;
+  report.rejected_steps = best.solved.rejected_steps;
+  for (const SolvedStart& s : solved) report.jacobian_evaluations += s.solved.jacobian_evaluations;
+  report.converged = best.solved.converged;
+  report.stop_reason = best.solved.stop_reason;
 
   for (std::size_t k = 0; k < model.components.size(); ++k) {
     const Component& c = model.components[k];
@@ -162,6 +160,11 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
     }
     report.components.push_back(result);
   }
+
+  report.model_evaluations = evaluator.counts().points;
+  report.profiles_computed = evaluator.counts().profiles;
+  report.warnings = warnings_at_fit(evaluator, steps, obs, x, model, covariance);
+  report.check_evaluations = evaluator.counts().points - report.model_evaluations;
 
   FitResults results;
   results.fitted_fsm = fitted_fsm_text(fsm, set, fitted);

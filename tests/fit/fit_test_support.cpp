@@ -29,15 +29,11 @@ fit::FitRequest request_of(const std::vector<std::string>& arguments) {
 
 namespace synthetic {
 
-namespace {
-
 std::string text(double v) {
   char t[32];
   std::snprintf(t, sizeof t, "%.9g", v);
   return t;
 }
-
-}  // namespace
 
 std::string fsm_with(const std::string& C0, const std::string& C1, const std::string& records) {
   return FsmHeader{.title = "synthetic case", .C0 = C0, .C1 = C1}.text() + records;
@@ -137,6 +133,49 @@ Spread spread_of(const Realisations& realisations, const std::string& name) {
   return s;
 }
 
+namespace damped {
+
+std::string fsm(char shape, const Line& line) {
+  const std::string records = std::string("A ") + shape + " x " + synthetic::text(line.WIDTH) + " " +
+                              synthetic::text(line.WIDTH2) + " " + synthetic::text(line.TAU) + " 0.0 0.0 " +
+                              synthetic::text(line.SHIFT) + " x 6562.8 0.0 0.0   damped line\r\n";
+  return synthetic::fsm_with("1.0", "0.0", records);
+}
+
+RunInputs observe(const RunFolder& folder, char shape, const damped::Line& line, double QREF1,
+                             double QREF2, double sigma) {
+  Inputs in;
+  in.voigt = "1\r\n0.01 5.0\r\n";
+  in.fsm = damped::fsm('F', line);
+  in.qdqd = synthetic::text(QREF1) + "\r\n" + synthetic::text(QREF2) + "\r\n";
+  in.spectrum = std::to_string(synthetic::SAMPLES) + " 0 0\r\n";
+  for (int i = 0; i < synthetic::SAMPLES; ++i) in.spectrum += synthetic::text(6540.0 + 0.15 * i) + " 1.0\r\n";
+  in.write_to(folder);
+  EXPECT_EQ(folder.run().exit_status, 0);
+  // FDftn.txt: main10's model of the exact profile on the observed scale (RDF.txt, second column).
+  std::string spectrum = std::to_string(synthetic::SAMPLES) + " 0 0\r\n";
+  const std::vector<std::vector<double>> rdf = columns_of(folder.read("RDF.txt").value_or(""));
+  char record[96];
+  for (int i = 0; i < synthetic::SAMPLES; ++i) {
+    const std::string x = synthetic::text(6540.0 + 0.15 * i);
+    if (sigma > 0) {
+      std::snprintf(record, sizeof record, "%s %.9g %.9g\r\n", x.c_str(), rdf[i][1], sigma);
+    } else {
+      std::snprintf(record, sizeof record, "%s %.9g\r\n", x.c_str(), rdf[i][1]);
+    }
+    spectrum += record;
+  }
+  folder.write("FDftn.txt", spectrum);
+  folder.write("fsm.txt", damped::fsm(shape, line));
+  return read_fit_inputs(folder);
+}
+
+std::vector<std::string> free_all() {
+  return {"--free", "1.TAU", "--free", "1.WIDTH", "--free", "1.WIDTH2=0.01:5", "--free", "1.SHIFT"};
+}
+
+}  // namespace damped
+
 std::vector<std::vector<double>> columns_of(const std::string& bytes) {
   std::istringstream in(bytes);
   std::string line;
@@ -171,16 +210,23 @@ std::string field_text(std::string_view text, const std::string& key, const char
   return std::string(text.substr(begin, text.find_first_of(stops, begin) - begin));
 }
 
+// The objects of the report's lists whose first key is `key`, one per line, from that key on.
+std::vector<std::string> objects_of(const std::string& json, const std::string& key) {
+  std::vector<std::string> objects;
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t entry = line.find("{\"" + key + "\": ");
+    if (entry != std::string::npos) objects.push_back(line.substr(entry));
+  }
+  return objects;
+}
+
 }  // namespace
 
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json) {
   std::map<std::string, ReportedParameter> parameters;
-  std::istringstream lines(json);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t entry = line.find("{\"name\": ");
-    if (entry == std::string::npos) continue;
-    const std::string_view object = std::string_view(line).substr(entry);
+  for (const std::string& object : objects_of(json, "name")) {
     const std::string name = field_text(object, "name", ",");
     const std::string fitted_text = field_text(object, "fitted_text", ",");
     parameters[name.substr(1, name.size() - 2)] = {json_number(field_text(object, "fitted", ",")),
@@ -190,15 +236,42 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
   return parameters;
 }
 
+std::vector<ReportedWarning> reported_warnings(const std::string& json) {
+  std::vector<ReportedWarning> warnings;
+  for (const std::string& object : objects_of(json, "kind")) {
+    const std::string kind = field_text(object, "kind", ",");
+    const std::size_t message_at = object.find("\"message\": \"") + 12;
+    const std::size_t message_end = object.rfind("\"}");
+    warnings.push_back({kind.substr(1, kind.size() - 2), std::stoi(field_text(object, "record", ",")),
+                        object.substr(message_at, message_end - message_at)});
+  }
+  return warnings;
+}
+
 double reported_number(const std::string& json, const std::string& field) {
   return json_number(field_text(json, field, ",\n"));
 }
 
+std::pair<double, double> reduced_chi2_band(double dof, double z) {
+  const double a = 2.0 / (9.0 * dof);
+  const auto quantile = [&](double q) { return std::pow(1.0 - a + q * std::sqrt(a), 3); };
+  return {quantile(-z), quantile(z)};
+}
+
 std::pair<double, double> reduced_chi2_band_99(double dof) {
   constexpr double Z_99_TWO_SIDED = 2.5758293035489;  // the 0.995 quantile of the normal law
-  const double a = 2.0 / (9.0 * dof);
-  const auto quantile = [&](double z) { return std::pow(1.0 - a + z * std::sqrt(a), 3); };
-  return {quantile(-Z_99_TWO_SIDED), quantile(Z_99_TWO_SIDED)};
+  return reduced_chi2_band(dof, Z_99_TWO_SIDED);
+}
+
+double bonferroni_z(double family, int n) {
+  // The upper tail of the normal law is erfc(z / sqrt 2) / 2, falling in z: bisection.
+  const double tail = family / (2.0 * n);
+  double lo = 0, hi = 40;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = (lo + hi) / 2;
+    (std::erfc(mid / std::sqrt(2.0)) / 2 > tail ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
 }
 
 RunResult fit(const RunFolder& folder, std::vector<std::string> arguments) {

@@ -49,6 +49,8 @@ inline const std::map<std::string, double> START{
     {"C0", 0.55},    {"C1", 0.07},
 };
 
+// A value as fsm.txt writes it here (9 significant digits).
+std::string text(double v);
 // fsm.txt with the given values of the parameters above.
 std::string fsm(const std::map<std::string, double>& values);
 // "--free NAME" for every parameter above.
@@ -92,6 +94,30 @@ struct Spread {
 };
 Spread spread_of(const Realisations& realisations, const std::string& name);
 
+// A damped line on the synthetic case's grid (6540 to 6584.85 Angstrom): one absorption of sigma
+// 1 and damping ratio 2 at 6563 (6562.8 shifted by 0.2) with a central optical depth of 3, on a
+// flat continuum of 1. Its far wings (|v| beyond about 14 sqrt(a), more than 7 Angstrom from the
+// centre) are where the quadrature of the shape V departs from the exact Voigt profile.
+namespace damped {
+
+struct Line {
+  double WIDTH = 1.0, WIDTH2 = 2.0, TAU = 3.0, SHIFT = 0.2;
+};
+inline constexpr Line TRUTH{};
+
+// fsm.txt with the line of the shape ('V' or 'F') and values.
+std::string fsm(char shape, const Line& line = TRUTH);
+// Writes the run folder of the damped line observed exactly (main10's model of its F profile on
+// the observed scale, without noise) with the observed values QREF1 and QREF2 of model flux 2
+// and 1 (qdqd.txt) and the uncertainty `sigma` on the observed scale in every sample record
+// (none when sigma is 0), with fsm.txt of the shape; returns its inputs.
+RunInputs observe(const RunFolder& folder, char shape, const Line& line, double QREF1, double QREF2, double sigma);
+// The free parameters: 1.TAU, 1.WIDTH, 1.WIDTH2 within the Voigt limits of the synthetic case
+// (0.01 to 5), 1.SHIFT.
+std::vector<std::string> free_all();
+
+}  // namespace damped
+
 // The columns of a result file of 4 REALs per sample (RDF0.txt, RDF.txt, RDF1.txt).
 std::vector<std::vector<double>> columns_of(const std::string& bytes);
 
@@ -105,8 +131,22 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
 // true and false.
 double reported_number(const std::string& json, const std::string& field);
 
+// The warnings of fit-report.json, in order.
+struct ReportedWarning {
+  std::string kind;
+  int record = 0;
+  std::string message;
+};
+std::vector<ReportedWarning> reported_warnings(const std::string& json);
+
 // The two-sided 99 % band of the reduced chi^2 with `dof` degrees of freedom, by the
 // Wilson-Hilferty approximation (good to 1e-3 beyond 30 degrees of freedom).
 std::pair<double, double> reduced_chi2_band_99(double dof);
+// The same band for the normal quantile z: the reduced chi^2 lies below its low end with the
+// probability that a normal deviate lies below -z, above its high end as above z.
+std::pair<double, double> reduced_chi2_band(double dof, double z);
+// The normal quantile that n two-sided tests at once must use so that any of them fails by
+// chance with the probability `family` (Bonferroni): Phi^-1(1 - family / (2 n)).
+double bonferroni_z(double family, int n);
 
 }  // namespace kest::testing

@@ -34,21 +34,47 @@ RunInputs read_inputs(RecordContext& context) {
   }
 }
 
+// One line per start of a fit with restarts, as it ends.
+StartSink start_progress(std::int32_t restarts) {
+  return [restarts](const StartResult& s) {
+    char line[160];
+    const int starts = static_cast<int>(restarts) + 1;
+    if (s.failed) {
+      std::snprintf(line, sizeof line, "start %d of %d: ", static_cast<int>(s.start), starts);
+      say(program, line + s.failure);
+      return;
+    }
+    std::snprintf(line, sizeof line, "start %d of %d%s: %s after %d iterations, chi^2 %.9g", static_cast<int>(s.start),
+                  starts, s.start == 1 ? " (fsm.txt)" : "", s.converged ? "converged" : "stopped without converging",
+                  static_cast<int>(s.iterations), s.chi2);
+    say(program, line);
+  };
+}
+
 int fit(const FitOptions& options) {
   RecordContext context(kest_folder);
   const RunInputs inputs = read_inputs(context);
   const std::string fsm = read_whole_file(context.path_of(component_file.name));
-  const FitResults results = run_fit(inputs, fsm, options.request, show_progress);
+  const FitResults results =
+      run_fit(inputs, fsm, options.request, show_progress, start_progress(options.request.restarts));
   write_files({{context.path_of(fitted_fsm_file), results.fitted_fsm},
                {context.path_of(report_text_file), report_text(results.report)},
                {context.path_of(report_json_file), report_json(results.report)}});
   const FitReport& r = results.report;
   char summary[200];
+  if (r.restarts.restarts > 0) {
+    const std::size_t minima = r.restarts.minima.size();
+    std::snprintf(summary, sizeof summary, "%d starts met %zu distinct minim%s; kept the lowest, from start %d",
+                  static_cast<int>(r.restarts.restarts) + 1, minima, minima == 1 ? "um" : "a",
+                  static_cast<int>(r.restarts.kept));
+    say(program, summary);
+  }
   std::snprintf(summary, sizeof summary, "%s after %d iterations, chi^2 %.9g; wrote %s, %s and %s",
                 r.converged ? "converged" : "stopped without converging", static_cast<int>(r.iterations), r.chi2,
                 fitted_fsm_file, report_text_file, report_json_file);
   say(program, summary);
   if (!r.converged) say(program, "the solver stopped: " + r.stop_reason);
+  for (const Warning& w : r.warnings) say(program, "warning: " + w.message);
   if (!options.figure) return exit_success;
   draw_fit_figure(context, results.fitted_fsm);
   say(program, std::string("drew the figure of the fitted model in ") + figure_folder);

@@ -5,6 +5,7 @@
 #include "commands/command_line.hpp"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "errors/command_error.hpp"
@@ -16,6 +17,8 @@ namespace {
 // Threads at most: more than any machine this runs on has cores, few enough that a typing
 // slip does not start thousands.
 constexpr unsigned max_threads = 256;
+// Restarts at most: each is a whole fit; more than this is a typing slip, not a search.
+constexpr std::int32_t max_restarts = 10000;
 
 template <class T>
 T whole_number(std::string_view option, std::string_view value, T least, T most) {
@@ -48,7 +51,7 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
     const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
     if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
-        name != "--threads") {
+        name != "--threads" && name != "--restarts" && name != "--seed") {
       throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
     const std::optional<std::string_view> given = option_value(option, arguments, i);
@@ -61,6 +64,11 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
       options.request.max_iterations = whole_number<std::int32_t>(name, value, 1, 1000000);
     }
     if (name == "--threads") options.request.threads = whole_number<unsigned>(name, value, 1, max_threads);
+    if (name == "--restarts") options.request.restarts = whole_number<std::int32_t>(name, value, 0, max_restarts);
+    if (name == "--seed") {
+      options.request.seed =
+          whole_number<std::uint64_t>(name, value, 0, std::numeric_limits<std::uint64_t>::max());
+    }
   }
   return options;
 }
@@ -90,13 +98,22 @@ Options:
   --window W1:W2            use the samples with W1 <= wavelength <= W2; repeatable; all
                             samples by default
   --max-iterations N        at most N iterations (default 200)
+  --restarts N              fit again from N starts drawn inside the bounds (within +-30 % of the
+                            start where a parameter is not bounded on both sides), keep the
+                            lowest chi^2 and report the distinct minima met (default 0)
+  --seed S                  the seed of those draws (default 6563): the same seed, the same starts
   --threads N               compute profiles on N threads (default: one per core)
   --no-figure               draw no figure
   -h, --help                show this text
 
 Writes, when the fit ends: fsm-fit.txt (fsm.txt with the fitted values), fit-report.txt and
 fit-report.json, and the figure of the fitted model in the folder fit-figure (main10 run on the
-fitted values there, and its figure). Shows one line per iteration on standard error.
+fitted values there, and its figure). Shows one line per iteration on standard error (with
+--restarts, those of the fit from fsm.txt, then one line per start), then the warnings: lines
+"main10-fit: warning: ..." when the model or the records are not what they seem (a V profile
+that departs from the exact Voigt profile, a lower-case kind, a negative width, a damping ratio
+outside the Voigt limits) or the uncertainties do not hold (a singular J^T J, a chi^2 that is
+not smooth at the solution). The reports list them too.
 
 Exit status: 0 after a fit, 2 for bad usage or input (nothing written), 1 for a failure while
 working.

@@ -51,6 +51,7 @@ struct ReadmeFit {
   std::vector<Shown> table;
   std::vector<ShownNumber> numbers;
   std::vector<const char*> at_bound;  // the parameters the README says end on a bound
+  std::vector<std::string> warnings;  // the kinds of the warnings the README quotes, in order
 };
 void PrintTo(const ReadmeFit& c, std::ostream* out) { *out << c.name; }
 
@@ -79,30 +80,33 @@ TEST_P(LimbDarkeningReadme, FitGivesTheNumbersOfItsTable) {
     const std::string line = json.substr(at, json.find('\n', at) - at);
     EXPECT_NE(line.find("\"at_bound\": true"), std::string::npos) << line;
   }
+  std::vector<std::string> kinds;
+  for (const ReportedWarning& w : reported_warnings(json)) kinds.push_back(w.kind);
+  EXPECT_EQ(kinds, c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFitOfTheTables, LimbDarkeningReadme,
     ::testing::Values(
         ReadmeFit{"SyntheticUniformDisc", "limb_darkening_synthetic", "fsm-uniform-disc.txt", SYNTHETIC_FIT,
-                  {{"1.WIDTH", 144.04, 0.38, 0.01}}, {{"rms", 0.0065, 0.0001}}, {}},
+                  {{"1.WIDTH", 144.07, 0.37, 0.01}}, {{"rms", 0.0065, 0.0001}}, {}},
         ReadmeFit{"SyntheticLimbDarkeningFixed", "limb_darkening_synthetic", "fsm.txt", SYNTHETIC_FIT,
                   {{"1.WIDTH", 149.92, 0.38, 0.01}}, {{"rms", 0.0051, 0.0001}}, {}},
         ReadmeFit{"SyntheticLimbDarkeningFree", "limb_darkening_synthetic", "fsm.txt",
                   plus(SYNTHETIC_FIT, {"--free", "1.EPSILON"}),
-                  {{"1.WIDTH", 150.12, 0.65, 0.01}, {"1.EPSILON", 0.613, 0.035, 0.001}},
+                  {{"1.WIDTH", 150.12, 0.64, 0.01}, {"1.EPSILON", 0.613, 0.035, 0.001}},
                   {{"rms", 0.0051, 0.0001}}, {}},
         ReadmeFit{"HD116608UniformDisc", "limb_darkening_hd116608", "fsm-uniform-disc.txt", HD116608_FIT,
-                  {{"1.WIDTH", 164.0, 14.3, 0.1}, {"1.WIDTH2", 1.07, 0.20, 0.01}, {"1.SHIFT", 1.50, 0.05, 0.01}},
+                  {{"1.WIDTH", 164.1, 14.3, 0.1}, {"1.WIDTH2", 1.07, 0.20, 0.01}, {"1.SHIFT", 1.50, 0.05, 0.01}},
                   {{"chi2", 1.1032e-4, 1e-8}, {"rms", 0.0025, 0.0001}}, {}},
         ReadmeFit{"HD116608LimbDarkeningFixed", "limb_darkening_hd116608", "fsm.txt", HD116608_FIT,
                   {{"1.WIDTH", 178.0, 15.5, 0.1}, {"1.WIDTH2", 1.03, 0.22, 0.01}, {"1.SHIFT", 1.50, 0.05, 0.01}},
                   {{"chi2", 1.1001e-4, 1e-8}, {"rms", 0.0025, 0.0001}}, {}},
         ReadmeFit{"HD116608LimbDarkeningFree", "limb_darkening_hd116608", "fsm.txt",
                   plus(HD116608_FIT, {"--free", "1.EPSILON", "--tie", "2.EPSILON=1.EPSILON"}),
-                  {{"1.WIDTH", 193, 741, 1}, {"1.WIDTH2", 0.98, 1.47, 0.01}, {"1.EPSILON", 1.0, 16.3, 0.1},
+                  {{"1.WIDTH", 193, 796, 1}, {"1.WIDTH2", 0.98, 1.59, 0.01}, {"1.EPSILON", 1.0, 17.5, 0.1},
                    {"1.SHIFT", 1.50, 0.05, 0.01}},
-                  {{"chi2", 1.0977e-4, 1e-8}, {"rms", 0.0025, 0.0001}}, {"1.EPSILON"}}),
+                  {{"chi2", 1.0977e-4, 1e-8}, {"rms", 0.0025, 0.0001}}, {"1.EPSILON"}, {"near_degenerate"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Column 4 of RDF1.txt: model minus observation, model flux units.

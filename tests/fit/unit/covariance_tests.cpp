@@ -49,5 +49,27 @@ TEST(Covariance, DependentColumnsOrAnUndefinedScaleLeaveItUndetermined) {
   EXPECT_FALSE(covariance_of(fine, 3, 2, std::nan("")).determined);
 }
 
+// The null space of a singular J^T J: the combination of columns that gives zero, in the
+// columns scaled to unit length, and every column of zeros alone.
+TEST(Covariance, ASingularJacobianGivesTheCombinationsThatDoNotAct) {
+  // Columns a, b = -2 a, c, and 0: in unit columns b is -a, so (1, 1, 0, 0)/sqrt(2) gives zero.
+  const std::vector<double> a{1, 2, 3, 4}, c{1, -1, 2, 0};
+  std::vector<double> J;
+  for (std::size_t i = 0; i < a.size(); ++i) J.insert(J.end(), {a[i], -2 * a[i], c[i], 0.0});
+  const Covariance singular = covariance_of(J, 4, 4, 1.0);
+  EXPECT_FALSE(singular.determined);
+  ASSERT_EQ(singular.null_space.size(), 2u);
+  const std::vector<double> alone{0, 0, 0, 1};
+  EXPECT_EQ(singular.null_space[0], alone);
+  const std::vector<double>& pair = singular.null_space[1];
+  EXPECT_NEAR(pair[0], std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(pair[1], std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(pair[2], 0.0, 1e-12);
+  EXPECT_EQ(pair[3], 0.0);
+  // Determined: no null space.
+  const std::vector<double> fine{1, 0, 0, 1, 1, 1};
+  EXPECT_TRUE(covariance_of(fine, 3, 2, 1.0).null_space.empty());
+}
+
 }  // namespace
 }  // namespace kest::fit

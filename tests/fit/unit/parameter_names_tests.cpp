@@ -92,6 +92,11 @@ TEST(ParameterNames, EveryMalformedArgumentGivesItsLine) {
       {{"--window", "6550"}, "--window 6550: write W1:W2, two wavelengths"},
       {{"--max-iterations", "0"}, "--max-iterations 0: expected a whole number from 1 to 1000000"},
       {{"--threads", "two"}, "--threads two: expected a whole number from 1 to 256"},
+      {{"--restarts", "-1"}, "--restarts -1: expected a whole number from 0 to 10000"},
+      {{"--restarts", "10001"}, "--restarts 10001: expected a whole number from 0 to 10000"},
+      {{"--seed", "-3"}, "--seed -3: expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "18446744073709551616"},
+       "--seed 18446744073709551616: expected a whole number from 0 to 18446744073709551615"},
       {{"--free"}, "--free: a value is missing"},
       {{"--fre", "1.TAU"}, "unknown option '--fre' (see --help)"},
       {{"1.TAU"}, "unexpected argument '1.TAU' (see --help)"},
@@ -109,7 +114,7 @@ TEST(ParameterNames, EveryMalformedArgumentGivesItsLine) {
 TEST(ParameterNames, OptionsTakeTheirValueAfterAnEqualsSignOrAsTheNextArgument) {
   const FitOptions options = parse_fit_options(
       {"--free=1.TAU=0:1", "--free", "C0", "--tie=2.SHIFT=1.SHIFT", "--window", "1:2", "--max-iterations=7",
-       "--threads", "3", "--no-figure"});
+       "--threads", "3", "--no-figure", "--restarts=5", "--seed", "18446744073709551615"});
   ASSERT_EQ(options.request.free.size(), 2u);
   EXPECT_EQ(options.request.free[0].name.text(), "1.TAU");
   ASSERT_TRUE(options.request.free[0].bounds);
@@ -119,6 +124,8 @@ TEST(ParameterNames, OptionsTakeTheirValueAfterAnEqualsSignOrAsTheNextArgument) 
   ASSERT_EQ(options.request.windows.size(), 1u);
   EXPECT_EQ(options.request.max_iterations, 7);
   EXPECT_EQ(options.request.threads, 3u);
+  EXPECT_EQ(options.request.restarts, 5);
+  EXPECT_EQ(options.request.seed, 18446744073709551615u);
   EXPECT_FALSE(options.figure);
   EXPECT_FALSE(options.help);
 }
