@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands/command_main.hpp"
+#include "commands/plot/model_checks.hpp"
 #include "commands/plot/plot_inputs.hpp"
 #include "commands/plot/run_state.hpp"
 #include "errors/command_error.hpp"
@@ -80,6 +81,7 @@ int run_plot_command(const std::vector<std::string>& arguments) {
     RecordContext context(kest_folder);
     const PlotOutcome outcome = draw_plot(context, options);
     for (const std::string& warning : outcome.warnings) say(program, warning);
+    for (const std::string& warning : model_check_lines(context)) say(program, warning);
     const std::size_t samples = outcome.samples;
     say(program, "wrote " + options.output + " (" + std::to_string(samples) + (samples == 1 ? " sample)" : " samples)"));
     return exit_success;

@@ -423,6 +423,52 @@ TEST(StaleResults, AnInputThatMain10CreatedEmptyIsNamedWithTheWayOut) {
   EXPECT_FALSE(folder.exists("figure.png"));
 }
 
+// The checks of the model the fit makes (records main10 applies otherwise than they read, the V
+// quadrature against the exact Voigt profile) are warnings of the figure too. A flat observation
+// of 301 samples, 1 A apart, with the uncertainty 0.01 on the model flux scale.
+Inputs with_records(const std::string& records) {
+  Inputs in;
+  in.voigt = "1\r\n0.01 20.0\r\n";
+  in.fsm = testing::FsmHeader{.title = "model checks", .WREF1 = "6400.0", .WREF2 = "6700.0", .IPW2 = "301"}.text() +
+           records + "W /\r\n";
+  in.qdqd = "2.0\r\n1.0\r\n";
+  in.spectrum = "301 0 0\r\n";
+  for (int i = 0; i < 301; ++i) in.spectrum += std::to_string(6400 + i) + ".0 1.0 0.01\r\n";
+  return in;
+}
+
+TEST(ModelWarnings, WhatTheFitWouldWarnOfTheFigureWarnsOfToo) {
+  struct Case {
+    const char* records;
+    std::vector<std::string> warnings;  // the start of each warning line after "main10-plot: warning: "
+  };
+  const std::vector<Case> cases{
+      {"A G x 1.0 0.0 0.3 0.0 0.0 0.0 x 6600.0 0.0 0.0\r\n"
+       "A V x 1.0 0.1 0.3 0.0 0.0 0.0 x 6550.0 0.0 0.0\r\n",
+       {}},
+      {"a G x 1.0 0.0 0.3 0.0 0.0 0.0 x 6600.0 0.0 0.0\r\n", {"record 1: kind 'a' is not an absorption"}},
+      {"A V x 1.0 9.1 3.0 0.0 0.0 0.0 x 6550.0 0.0 0.0\r\n",
+       {"record 1: the quadrature of the shape V departs from the exact Voigt profile"}},
+      {"A F x 1.0 9.1 3.0 0.0 0.0 0.0 x 6550.0 0.0 0.0\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    RunFolder folder;
+    run_main10(folder, with_records(c.records));
+    const RunResult r = plot(folder);
+    EXPECT_EQ(r.exit_status, 0) << r.errors;
+    std::vector<std::string> warnings;
+    const std::string prefix = "main10-plot: warning: ";
+    for (std::size_t at = 0; (at = r.errors.find(prefix, at)) != std::string::npos; at += prefix.size()) {
+      warnings.push_back(r.errors.substr(at + prefix.size(), r.errors.find('\n', at) - at - prefix.size()));
+    }
+    ASSERT_EQ(warnings.size(), c.warnings.size()) << c.records << r.errors;
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+      EXPECT_EQ(warnings[i].rfind(c.warnings[i], 0), 0u) << warnings[i];
+    }
+    EXPECT_NE(r.errors.find("main10-plot: wrote figure.png (301 samples)\n"), std::string::npos) << r.errors;
+  }
+}
+
 // An emission of TAU 40 sets the half-depth level 0.0173, at which the Newton steps of a Voigt
 // of damping 5 oscillate (tests/run/profile_components_tests.cpp): main10 reports it and goes on.
 Inputs with_oscillating_voigt() {
