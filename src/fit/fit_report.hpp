@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/line_quantities.hpp"
 #include "fit/parameter_names.hpp"
 #include "fit/warning.hpp"
 
@@ -35,6 +36,11 @@ struct ComponentResult {
   // Records that change the model: the equivalent width alone on the continuum; nothing when
   // the continuum is zero at some sample.
   std::optional<double> equivalent_width;
+  std::string label;  // the record's label (the text after its 13th value); empty when none
+  // The line quantities (line_quantities.hpp) and their 1-sigma uncertainties; NaN where a
+  // quantity is not defined (the flux of an absorption, the equivalent width on a zero
+  // continuum). value's equivalent width is the one above.
+  LineValues value{}, sigma{};
 };
 
 // One start of a fit with restarts.
@@ -66,6 +72,9 @@ struct RestartsResult {
 
 struct FitReport {
   std::size_t samples = 0, samples_used = 0;
+  // From the notes of FDftn.txt: "air" or "vacuum" (empty when unknown), and the observed flux
+  // unit (BUNIT; empty when unknown).
+  std::string wavelengths, flux_unit;
   std::vector<std::string> windows;  // as given; none: every sample
   bool weighted = false;             // residuals divided by the uncertainties of FDftn.txt
 

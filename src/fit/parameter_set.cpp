@@ -287,6 +287,10 @@ bool is_real_parameter(const ParameterName& name) {
   return name.target != FitTarget::DISC_SHIFT && name.target != FitTarget::DISC_SCALE;
 }
 
+double value_as_read(const FreeParameter& p, double v) {
+  return is_real_parameter(p.name) ? to_double(to_real(v)) : v;
+}
+
 double value_in_inputs(const RunInputs& in, const ParameterName& name) {
   switch (name.target) {
     case FitTarget::C0: return in.header.continuum.C0;

@@ -40,6 +40,9 @@ struct ParameterSet {
 // which are doubles): a trial value reaches the model rounded to REAL.
 bool is_real_parameter(const ParameterName& name);
 
+// The value the model reads for free parameter p at v: rounded to REAL for a REAL parameter.
+double value_as_read(const FreeParameter& p, double v);
+
 // The value of a parameter in the inputs (a component field as its text gives it).
 double value_in_inputs(const RunInputs& inputs, const ParameterName& name);
 

@@ -79,6 +79,19 @@ std::string restarts_json(const RestartsResult& rs) {
   return out + "}";
 }
 
+// The line quantities of a component after its equivalent width: each with its sigma.
+std::string quantities_json(const ComponentResult& c) {
+  std::string out;
+  for (const auto& [q, key] : line_quantity_names) {
+    if (q == LineQuantity::equivalent_width) continue;  // beside the half width, as it always stood
+    const std::string name = key;
+    out += ", \"" + name + "\": " + number(at(c.value, q)) + ", \"" + name + "_sigma\": " + number(at(c.sigma, q));
+  }
+  return out;
+}
+
+std::string optional_string(const std::string& s) { return s.empty() ? "null" : string(s); }
+
 }  // namespace
 
 std::string report_json(const FitReport& r) {
@@ -87,6 +100,8 @@ std::string report_json(const FitReport& r) {
   out += "\"samples\": " + std::to_string(r.samples) + next;
   out += "\"samples_used\": " + std::to_string(r.samples_used) + next;
   out += "\"windows\": " + list(r.windows, [](const std::string& w) { return string(w); }, ", ") + next;
+  out += "\"wavelengths\": " + optional_string(r.wavelengths) + next;
+  out += "\"flux_unit\": " + optional_string(r.flux_unit) + next;
   out += "\"residual\": \"MODEL - YF on the model flux scale\"" + next;
   out += "\"weighted\": " + boolean(r.weighted) + next;
   out += "\"covariance_scaled_by_reduced_chi2\": " + boolean(!r.weighted) + next;
@@ -128,7 +143,9 @@ std::string report_json(const FitReport& r) {
                        ", \"changes_model\": " + boolean(c.changes_model) +
                        ", \"half_width\": " + optional_number(c.half_width) +
                        ", \"half_width_converged\": " + boolean(c.half_width_converged) +
-                       ", \"equivalent_width\": " + optional_number(c.equivalent_width) + "}";
+                       ", \"equivalent_width\": " + optional_number(c.equivalent_width) +
+                       ", \"equivalent_width_sigma\": " + number(at(c.sigma, LineQuantity::equivalent_width)) +
+                       ", \"label\": " + string(c.label) + quantities_json(c) + "}";
               },
               ",\n    ");
   out += next + "\"warnings\": " +

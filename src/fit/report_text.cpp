@@ -1,4 +1,5 @@
 // fit-report.txt: the report for a reader.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -58,6 +59,46 @@ std::string restarts_text(const FitReport& r) {
   return out;
 }
 
+// A value with its uncertainty, the value to the digit of the sigma's second significant digit:
+// "6562.8512 +- 0.0031"; "-" for a sigma that is not defined, "(fixed)" for a quantity no free
+// parameter moves.
+std::string with_sigma(double v, double sigma) {
+  if (!std::isfinite(v)) return "-";
+  char text[80];
+  if (std::isfinite(sigma) && sigma > 0) {
+    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(sigma))), 0, 12);
+    std::snprintf(text, sizeof text, "%.*f +- %.*f", decimals, v, decimals, sigma);
+  } else {
+    std::snprintf(text, sizeof text, "%.8g %s", v, sigma == 0 ? "(fixed)" : "+- -");
+  }
+  return text;
+}
+
+// The line quantities of every component.
+std::string quantities_text(const FitReport& r) {
+  std::string out;
+  const std::string frame = r.wavelengths.empty() ? std::string("wavelengths in the spectrum's frame")
+                                                  : "wavelengths in " + r.wavelengths;
+  const std::string flux_unit = (r.flux_unit.empty() ? std::string("observed flux unit") : r.flux_unit) + " x A";
+  add(out, "\nline quantities (1-sigma uncertainties from the covariance through each quantity's finite\n"
+           "differences; %s; velocities with c = 299792.458 km/s)\n", frame.c_str());
+  for (const ComponentResult& c : r.components) {
+    add(out, "  record %d%s%s (kind %c, shape %c)\n", static_cast<int>(c.NLINE), c.label.empty() ? "" : ": ",
+        c.label.c_str(), c.KIND, c.SHAPE);
+    const auto line = [&](const char* name, LineQuantity q, const std::string& unit) {
+      if (!std::isfinite(at(c.value, q))) return;
+      add(out, "    %-18s %s %s\n", name, with_sigma(at(c.value, q), at(c.sigma, q)).c_str(), unit.c_str());
+    };
+    line("centre", LineQuantity::centre, "A (WAVE0 + SHIFT)");
+    line("velocity", LineQuantity::velocity, "km/s (c SHIFT/WAVE0)");
+    line("FWHM", LineQuantity::fwhm, "A");
+    line("FWHM velocity", LineQuantity::fwhm_velocity, "km/s (c FWHM/centre)");
+    line("equivalent width", LineQuantity::equivalent_width, "A");
+    line("flux", LineQuantity::flux, flux_unit);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string report_text(const FitReport& r) {
@@ -66,6 +107,9 @@ std::string report_text(const FitReport& r) {
   for (const std::string& w : r.windows) windows += (windows.empty() ? "" : ", ") + w;
   add(out, "samples used        %zu of %zu (%s)\n", r.samples_used, r.samples,
       windows.empty() ? "every sample" : ("windows " + windows).c_str());
+  add(out, "wavelengths         %s\n",
+      r.wavelengths.empty() ? "not stated (FDftn.txt's notes give no WAVELENGTHS)"
+                            : (r.wavelengths + " (FDftn.txt's notes)").c_str());
   add(out, "residual            MODEL - YF on the model flux scale (RDF1.txt, fourth column)%s\n",
       r.weighted ? ", divided by the uncertainty" : "");
   if (r.weighted) {
@@ -139,6 +183,7 @@ std::string report_text(const FitReport& r) {
     add(out, "  %-7d %-5c %-6c %16s %18s\n", static_cast<int>(c.NLINE), c.KIND, c.SHAPE, half.c_str(),
         c.equivalent_width ? shown(*c.equivalent_width, 7).c_str() : "-");
   }
+  out += quantities_text(r);
   return out;
 }
 

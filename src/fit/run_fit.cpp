@@ -10,6 +10,7 @@
 #include "fit/fit_starts.hpp"
 #include "fit/fit_warnings.hpp"
 #include "fit/fitted_fsm.hpp"
+#include "fit/line_uncertainties.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
@@ -96,6 +97,8 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   const std::size_t m = obs.used.size(), n = set.free.size();
   report.samples = inputs.spectrum.X.size();
   report.samples_used = m;
+  report.wavelengths = inputs.spectrum.notes.wavelengths;
+  report.flux_unit = inputs.spectrum.notes.flux_unit;
   for (const Window& w : request.windows) report.windows.push_back(w.argument.substr(w.argument.find(' ') + 1));
   report.weighted = obs.weighted;
 
@@ -143,9 +146,16 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   report.converged = best.solved.converged;
   report.stop_reason = best.solved.stop_reason;
 
+  const std::vector<ComponentQuantities> quantities =
+      line_quantities_at(evaluator, steps, x, model, covariance, to_double(obs.scales.QPERF));
   for (std::size_t k = 0; k < model.components.size(); ++k) {
     const Component& c = model.components[k];
     ComponentResult result;
+    result.value = quantities[k].value;
+    result.sigma = quantities[k].sigma;
+    for (const ComponentText& t : inputs.texts) {
+      if (t.NLINE() == c.NLINE) result.label = t.label;
+    }
     result.NLINE = c.NLINE;
     result.KIND = c.settled.KIND.chars[0];
     result.SHAPE = c.settled.SHAPE.chars[0];

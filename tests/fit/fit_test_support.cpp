@@ -113,6 +113,14 @@ Realisations fit_realisations(RunInputs inputs, const std::string& fsm, const fi
       r.fitted[p.name].push_back(p.fitted);
       r.sigma[p.name].push_back(p.sigma);
     }
+    for (const fit::ComponentResult& c : results.report.components) {
+      for (const auto& [q, name] : fit::line_quantity_names) {
+        if (!std::isfinite(fit::at(c.value, q))) continue;
+        const std::string key = std::to_string(c.NLINE) + "." + name;
+        r.fitted[key].push_back(fit::at(c.value, q));
+        r.sigma[key].push_back(fit::at(c.sigma, q));
+      }
+    }
   }
   return r;
 }

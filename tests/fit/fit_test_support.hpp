@@ -79,8 +79,9 @@ void write_observation(const RunFolder& folder, double noise, std::uint64_t seed
 
 // Fits of noise realisations in process: for each, Gaussian noise of sigma `noise` (observed
 // units), drawn from the seed, is added to the observation of `inputs`, which is fitted from the
-// values of `fsm`. Per free parameter, its fitted values and reported sigmas in order; a fit that
-// does not converge fails the test.
+// values of `fsm`. Per free parameter, and per line quantity of each component ("3.fwhm"; those
+// defined), its fitted values and reported sigmas in order; a fit that does not converge fails
+// the test.
 struct Realisations {
   std::map<std::string, std::vector<double>> fitted, sigma;
 };
