@@ -96,14 +96,14 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
                                                const PointModel& centre) const {
   const ParameterName& name = parameters_.free[j].name;
   if (name.target == FitTarget::DISC_SHIFT) return {disc_step_};
-  // The records the parameter moves: its own and those whose same field is tied to it. The step
-  // suits the narrowest of them.
+  // The records the parameter moves: its own and those whose same field is tied to it, each by
+  // the tie's factor times the step (0: not moved). The step suits the narrowest of them.
   const auto moves = [&](std::int32_t NLINE) {
-    if (NLINE == name.NLINE) return true;
+    if (NLINE == name.NLINE) return 1.0;
     for (const TiedParameter& t : parameters_.tied) {
-      if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == name.field) return true;
+      if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == name.field) return std::fabs(t.factor);
     }
-    return false;
+    return 0.0;
   };
   const double relative = relative_step * std::max(std::fabs(x[j]), floor_[j]);
   if (name.target == FitTarget::component && name.field == ComponentField::WIDTH) {
@@ -111,7 +111,8 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
     // value by at least 16 REAL spacings.
     double scale = INFINITY;
     for (const Component& c : centre.components) {
-      const double v = moves(c.NLINE) ? edge_velocity_scale(c) : 0.0;
+      const double factor = moves(c.NLINE);
+      const double v = factor > 0 ? edge_velocity_scale(c) / factor : 0.0;
       if (v > 0) scale = std::min(scale, v);
     }
     if (std::isfinite(scale)) {
@@ -124,8 +125,9 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
     // The spacing of the largest centre the shift moves.
     double scale = INFINITY, spacing = 0;
     for (const Component& c : centre.components) {
-      if (!moves(c.NLINE)) continue;
-      const double w = width_scale(c);
+      const double factor = moves(c.NLINE);
+      if (!(factor > 0)) continue;
+      const double w = width_scale(c) / factor;
       if (w > 0) scale = std::min(scale, w);
       spacing = std::max(spacing, real_spacing(to_double(line_centre(c.settled))));
     }

@@ -8,7 +8,9 @@
 //   for R; for M and D the Gaussian sigma that blurs the disc's edge, or the rotational half
 //   width where that is the narrower), and at least 16 spacings of the line centre; always an even number of centre spacings, so that the rounded centre moves by
 //   exactly the step on either side. A shift that moves other records through ties takes the
-//   narrowest of their widths and the spacing of the largest of their centres.
+//   narrowest of their widths, each over the tie's factor (a velocity tie moves the other
+//   line's centre by its WAVE0 over this one's times the step), and the spacing of the largest
+//   of their centres.
 // - DISC_SHIFT: 1/64 of the mean spacing of the disc-line table, and at least 16 REAL spacings
 //   of the largest wavelength.
 // - WIDTH of M and D (v sin i): 2^-7 of its magnitude, but no more than moves the disc's edge by

@@ -16,7 +16,9 @@ namespace kest::fit {
 
 struct ParameterResult {
   std::string name;       // "3.SHIFT", "C0"
-  std::string tied_to;    // tied parameters: the parameter whose value it keeps
+  std::string tied_to;    // tied parameters: the parameter whose value it keeps (the chain's end)
+  double factor = 1;      // tied parameters: it keeps factor times tied_to
+  std::string tie;        // tied parameters: the argument that tied it ("--tie-velocity 3=2")
   double start = 0;       // the value in fsm.txt
   double fitted = 0;      // as written to fsm-fit.txt
   std::string start_text, fitted_text;  // the shortest texts that read back as the values

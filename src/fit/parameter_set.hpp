@@ -24,7 +24,12 @@ struct FreeParameter {
 struct TiedParameter {
   ParameterName name;
   ParameterName target;                  // the end of the chain of ties
-  std::string argument;                  // the --tie argument that named it
+  double factor = 1;                     // it keeps factor times the target (the product over the chain)
+  // The tie's own step: it keeps own_factor times the parameter it names, which is tied itself
+  // when `via` (its index among the tied) is set; else that parameter is the target.
+  double own_factor = 1;
+  std::optional<std::size_t> via;
+  std::string argument;                  // the --tie or --tie-velocity argument that named it
   std::optional<std::size_t> free_index; // the target is this free parameter
   double start = 0;                      // its own value in the inputs
   double fixed_value = 0;                // the target's value when the target is not free
@@ -47,7 +52,8 @@ double value_as_read(const FreeParameter& p, double v);
 double value_in_inputs(const RunInputs& inputs, const ParameterName& name);
 
 // The value of every free and tied parameter at a point x of the free parameters, as the model
-// reads it: rounded to REAL for the REAL parameters.
+// reads it: rounded to REAL for the REAL parameters. A tied parameter is its factor times its
+// target's value as the model reads it, then rounded.
 struct PointValues {
   std::vector<double> free, tied;
 };
@@ -59,8 +65,8 @@ bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& 
 // argument: a record number not in fsm.txt; a record that is not applied (kind I, W or S, or
 // after the end of the list); a field without effect for that record; a field that the record's
 // text does not hold, or gives by a repeat; a disc parameter without a disc line; a parameter
-// named twice, or both free and tied; a start value outside the bounds; a cycle of ties; no free
-// parameter.
+// named twice, or both free and tied; a start value outside the bounds; a cycle of ties; a
+// velocity tie to a record whose WAVE0 is zero; no free parameter.
 ParameterSet check_parameters(const FitRequest& request, const RunInputs& inputs);
 
 }  // namespace kest::fit

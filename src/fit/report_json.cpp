@@ -38,7 +38,7 @@ std::string boolean(bool b) { return b ? "true" : "false"; }
 
 std::string parameter(const ParameterResult& p, bool tied) {
   std::string out = "{\"name\": " + string(p.name);
-  if (tied) out += ", \"tied_to\": " + string(p.tied_to);
+  if (tied) out += ", \"tied_to\": " + string(p.tied_to) + ", \"factor\": " + number(p.factor) + ", \"tie\": " + string(p.tie);
   out += ", \"start\": " + number(p.start) + ", \"start_text\": " + string(p.start_text) +
          ", \"fitted\": " + number(p.fitted) +
          ", \"fitted_text\": " + string(p.fitted_text) + ", \"sigma\": " + number(p.sigma);

@@ -149,11 +149,12 @@ std::string report_text(const FitReport& r) {
         shown(p.sigma, 3).c_str(), p.bounds_text.c_str(), p.at_bound ? " (at a bound)" : "");
   }
   if (!r.tied.empty()) {
-    add(out, "\ntied parameters\n");
-    add(out, "  %-12s %-12s %16s %16s %12s\n", "parameter", "keeps", "start", "fitted", "sigma");
+    add(out, "\ntied parameters (each keeps a factor times a free or fixed one; sigma: the factor times its sigma)\n");
+    add(out, "  %-12s %-24s %16s %16s %12s  %s\n", "parameter", "keeps", "start", "fitted", "sigma", "tied by");
     for (const ParameterResult& p : r.tied) {
-      add(out, "  %-12s %-12s %16s %16s %12s\n", p.name.c_str(), p.tied_to.c_str(), p.start_text.c_str(),
-          p.fitted_text.c_str(), shown(p.sigma, 3).c_str());
+      const std::string keeps = p.factor == 1 ? p.tied_to : shown(p.factor, 9) + " * " + p.tied_to;
+      add(out, "  %-12s %-24s %16s %16s %12s  %s\n", p.name.c_str(), keeps.c_str(), p.start_text.c_str(),
+          p.fitted_text.c_str(), shown(p.sigma, 3).c_str(), p.tie.c_str());
     }
   }
 

@@ -133,9 +133,11 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {
     const TiedParameter& tie = set.tied[t];
-    ParameterResult result =
-        result_of(tie.name, tie.start, fitted.tied[t], tie.free_index ? covariance.sigma[*tie.free_index] : 0.0);
+    ParameterResult result = result_of(tie.name, tie.start, fitted.tied[t],
+                                       tie.free_index ? std::fabs(tie.factor) * covariance.sigma[*tie.free_index] : 0.0);
     result.tied_to = tie.target.text();
+    result.factor = tie.factor;
+    result.tie = tie.argument;
     report.tied.push_back(result);
   }
 

@@ -244,6 +244,19 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
   return parameters;
 }
 
+std::map<std::string, double> reported_quantities(const std::string& json) {
+  std::map<std::string, double> quantities;
+  for (const std::string& object : objects_of(json, "record")) {
+    const std::string record = field_text(object, "record", ",");
+    for (const auto& [q, name] : fit::line_quantity_names) {
+      const std::string key = name;
+      quantities[record + "." + key] = json_number(field_text(object, key, ",}"));
+      quantities[record + "." + key + "_sigma"] = json_number(field_text(object, key + "_sigma", ",}"));
+    }
+  }
+  return quantities;
+}
+
 std::vector<ReportedWarning> reported_warnings(const std::string& json) {
   std::vector<ReportedWarning> warnings;
   for (const std::string& object : objects_of(json, "kind")) {

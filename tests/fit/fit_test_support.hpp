@@ -128,6 +128,9 @@ struct ReportedParameter {
   std::string fitted_text;
 };
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json);
+// The line quantities of fit-report.json's components, "N.fwhm" and "N.fwhm_sigma" (NaN for
+// null).
+std::map<std::string, double> reported_quantities(const std::string& json);
 // A number field of fit-report.json ("chi2", "reduced_chi2", ...): NaN for null, 1 and 0 for
 // true and false.
 double reported_number(const std::string& json, const std::string& field);

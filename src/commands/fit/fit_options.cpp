@@ -50,7 +50,7 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
     }
     const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
-    if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
+    if (name != "--free" && name != "--tie" && name != "--tie-velocity" && name != "--window" && name != "--max-iterations" &&
         name != "--threads" && name != "--restarts" && name != "--seed") {
       throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
@@ -59,6 +59,7 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
     const std::string_view value = *given;
     if (name == "--free") options.request.free.push_back(parse_free(value));
     if (name == "--tie") options.request.ties.push_back(parse_tie(value));
+    if (name == "--tie-velocity") options.request.ties.push_back(parse_tie_velocity(value));
     if (name == "--window") options.request.windows.push_back(parse_window(value));
     if (name == "--max-iterations") {
       options.request.max_iterations = whole_number<std::int32_t>(name, value, 1, 1000000);
@@ -93,8 +94,12 @@ Parameters:
 Options:
   --free PARAMETER[=LO:HI]  a free parameter, with bounds if given (either may be left out:
                             =0: is a lower bound of 0); repeat for each
-  --tie N.FIELD=M.FIELD     N.FIELD keeps the value of M.FIELD (lines of one star share one
-                            shift); repeat for each
+  --tie N.FIELD=M.FIELD     N.FIELD keeps the value of M.FIELD; repeat for each
+  --tie N.FIELD=F*M.FIELD   N.FIELD keeps F times M.FIELD (F a number): a line ratio,
+                            --tie 3.AMPL0=2.96*1.AMPL0
+  --tie-velocity N=M        record N keeps the radial velocity of record M: N.SHIFT =
+                            M.SHIFT * WAVE0 of N / WAVE0 of M (lines of one star). Ties chain
+                            (A to B, B to C); a cycle is refused
   --window W1:W2            use the samples with W1 <= wavelength <= W2; repeatable; all
                             samples by default
   --max-iterations N        at most N iterations (default 200)
