@@ -45,6 +45,10 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
       options.figure = false;
       continue;
     }
+    if (argument == "--update") {
+      options.update = true;
+      continue;
+    }
     if (argument.rfind("--", 0) != 0) {
       throw input_error("unexpected argument '" + arguments[i] + "' (see --help)");
     }
@@ -108,6 +112,11 @@ Options:
                             lowest chi^2 and report the distinct minima met (default 0)
   --seed S                  the seed of those draws (default 6563): the same seed, the same starts
   --threads N               compute profiles on N threads (default: one per core)
+  --update                  after a fit that converged, write the fitted values into fsm.txt
+                            (the file before the fit kept as fsm-before-fit.txt) and run main10
+                            in the run folder (its console in main10-console.txt), so that its
+                            result files show the fitted model; refused (exit 2, fsm.txt left
+                            as it was) when the fit did not converge
   --no-figure               draw no figure
   -h, --help                show this text
 
