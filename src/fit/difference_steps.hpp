@@ -19,7 +19,8 @@
 // - every other parameter: 2^-7 of its magnitude, or of a floor where the magnitude is small:
 //   1/16 of its start value, and at least 0.01 of its natural unit (TAU: 0.01; AMPL, AMPL0:
 //   0.01 of the continuum level; Ck: 0.01 of the continuum level over t^k, t the largest
-//   wavelength / 1000; DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
+//   wavelength / 1000; a coefficient Pk of the centred basis (continuum_basis.hpp): the
+//   continuum level itself (see centred_floor_fraction); DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
 // With central differences the truncation error is of the order of (2^-7)^2 = 6e-5 of the
 // derivative (1e-4 at worst for the width and shift of a Gauss line), and a model change of 2^-7
 // of a line's depth spans thousands of REAL spacings.

@@ -72,6 +72,18 @@ struct RestartsResult {
   std::int32_t kept = 1;              // the start whose fit the report gives
 };
 
+// The continuum when some coefficient is free: its level and slope at the middle of the used
+// range, and the coefficients of the centred basis the fit moved (continuum_basis.hpp).
+struct ContinuumResult {
+  bool free = false;     // some continuum coefficient is free (else nothing of this is given)
+  bool centred = false;  // moved through the centred basis
+  double middle = 0, half_range = 0;  // wavelengths: the middle and half range of the samples used
+  double level = 0, level_sigma = 0;  // the continuum at the middle (model flux)
+  double slope = 0, slope_sigma = 0;  // its derivative by the wavelength there
+  std::vector<std::string> names;     // centred: "P0", "P1", ...
+  std::vector<double> values, sigmas, correlation;  // centred: their values, sigmas, correlation (row-major)
+};
+
 struct FitReport {
   std::size_t samples = 0, samples_used = 0;
   // From the notes of FDftn.txt: "air" or "vacuum" (empty when unknown), and the observed flux
@@ -98,6 +110,7 @@ struct FitReport {
   double rms = 0;           // root mean square of MODEL - YF over the samples used
 
   std::vector<ComponentResult> components;
+  ContinuumResult continuum;
 
   RestartsResult restarts;
   std::vector<Warning> warnings;

@@ -110,17 +110,7 @@ std::vector<ComponentQuantities> line_quantities_at(ModelEvaluator& evaluator, c
   for (std::size_t k = 0; k < components; ++k) {
     out[k].value = at_centre[k];
     for (std::size_t q = 0; q < line_quantity_count; ++q) {
-      const std::vector<double>& g = gradient[k][q];
-      double variance = 0;
-      for (std::size_t a = 0; a < n; ++a) {
-        if (g[a] == 0) continue;
-        for (std::size_t b = 0; b < n; ++b) {
-          if (g[b] == 0) continue;
-          variance += g[a] * g[b] * covariance.correlation[a * n + b] * covariance.sigma[a] * covariance.sigma[b];
-        }
-      }
-      out[k].sigma[q] = std::isfinite(at_centre[k][q]) ? std::sqrt(std::max(variance, 0.0)) : NaN;
-      if (std::isnan(variance)) out[k].sigma[q] = NaN;
+      out[k].sigma[q] = std::isfinite(at_centre[k][q]) ? propagated_sigma(gradient[k][q], covariance) : NaN;
     }
   }
   return out;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/component_profile.hpp"
+#include "fit/continuum_basis.hpp"
 #include "errors/command_error.hpp"
 
 namespace kest::fit {
@@ -309,7 +310,7 @@ bool is_real_parameter(const ParameterName& name) {
 }
 
 double value_as_read(const FreeParameter& p, double v) {
-  return is_real_parameter(p.name) ? to_double(to_real(v)) : v;
+  return is_real_parameter(p.name) && !p.centred ? to_double(to_real(v)) : v;
 }
 
 double value_in_inputs(const RunInputs& in, const ParameterName& name) {
@@ -326,7 +327,10 @@ double value_in_inputs(const RunInputs& in, const ParameterName& name) {
   return to_double(*numeric_field(text.values(), name.field));
 }
 
-bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& values) {
+bool values_at(const ParameterSet& set, std::span<const double> coordinates, PointValues& values) {
+  std::vector<double> converted;
+  if (set.centred.active) converted = values_of(set, coordinates);
+  const std::span<const double> x = set.centred.active ? std::span<const double>(converted) : coordinates;
   values.free.resize(set.free.size());
   values.tied.resize(set.tied.size());
   for (std::size_t j = 0; j < set.free.size(); ++j) {

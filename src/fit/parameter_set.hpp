@@ -1,6 +1,7 @@
 #pragma once
 // The free and tied parameters of a fit, checked against the run's records: each names a value
 // that the text of fsm.txt holds and that changes the model.
+#include <array>
 #include <cstddef>
 #include "errors/command_error.hpp"
 #include <optional>
@@ -19,6 +20,7 @@ struct FreeParameter {
   double start = 0;      // its value in the inputs
   Bounds bounds;         // infinite sides when unbounded
   ValueSpan span;        // where its text stands in fsm.txt
+  bool centred = false;  // a continuum coefficient moved through the centred basis
 };
 
 struct TiedParameter {
@@ -36,23 +38,35 @@ struct TiedParameter {
   ValueSpan span;
 };
 
+// The continuum's centred basis (continuum_basis.hpp): when active, free C0..C_degree are moved
+// as the coefficients P0..P_degree of the polynomial in x = (t - t_mid)/t_half.
+struct CentredContinuum {
+  bool active = false;
+  int degree = 0;
+  double t_mid = 0, t_half = 0;        // of the samples used; filled whether active or not
+  std::array<std::size_t, 4> index{};  // active: the free index of C_k, k <= degree
+};
+
 struct ParameterSet {
   std::vector<FreeParameter> free;
   std::vector<TiedParameter> tied;
+  CentredContinuum centred;
 };
 
 // True for the values a model reads as REAL (every parameter but DISC_SHIFT and DISC_SCALE,
 // which are doubles): a trial value reaches the model rounded to REAL.
 bool is_real_parameter(const ParameterName& name);
 
-// The value the model reads for free parameter p at v: rounded to REAL for a REAL parameter.
+// The value the model reads for free parameter p at coordinate v: rounded to REAL for a REAL
+// parameter; v itself for a centred continuum coefficient (the C's it gives are rounded).
 double value_as_read(const FreeParameter& p, double v);
 
 // The value of a parameter in the inputs (a component field as its text gives it).
 double value_in_inputs(const RunInputs& inputs, const ParameterName& name);
 
-// The value of every free and tied parameter at a point x of the free parameters, as the model
-// reads it: rounded to REAL for the REAL parameters. A tied parameter is its factor times its
+// The value of every free and tied parameter at a point x of the fit's coordinates (the free
+// parameters, the continuum's through its centred basis when active), as the model reads it:
+// rounded to REAL for the REAL parameters. A tied parameter is its factor times its
 // target's value as the model reads it, then rounded.
 struct PointValues {
   std::vector<double> free, tied;

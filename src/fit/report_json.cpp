@@ -90,6 +90,30 @@ std::string quantities_json(const ComponentResult& c) {
   return out;
 }
 
+std::string continuum_json(const ContinuumResult& c) {
+  if (!c.free) return "null";
+  std::string out = "{\"centred\": " + boolean(c.centred) + ", \"middle\": " + number(c.middle) +
+                    ", \"half_range\": " + number(c.half_range) + ", \"level\": " + number(c.level) +
+                    ", \"level_sigma\": " + number(c.level_sigma) + ", \"slope\": " + number(c.slope) +
+                    ", \"slope_sigma\": " + number(c.slope_sigma) + ",\n    \"coefficients\": ";
+  std::vector<std::size_t> rows(c.names.size());
+  for (std::size_t a = 0; a < rows.size(); ++a) rows[a] = a;
+  out += list(rows,
+              [&](std::size_t a) {
+                return "{\"coefficient\": " + string(c.names[a]) + ", \"value\": " + number(c.values[a]) +
+                       ", \"sigma\": " + number(c.sigmas[a]) + "}";
+              },
+              ", ");
+  out += ",\n    \"correlation\": " + list(rows,
+                                             [&](std::size_t a) {
+                                               std::vector<double> row(c.correlation.begin() + static_cast<std::ptrdiff_t>(a * rows.size()),
+                                                                       c.correlation.begin() + static_cast<std::ptrdiff_t>((a + 1) * rows.size()));
+                                               return list(row, [](double v) { return number(v); }, ", ");
+                                             },
+                                             ", ");
+  return out + "}";
+}
+
 std::string optional_string(const std::string& s) { return s.empty() ? "null" : string(s); }
 
 }  // namespace
@@ -148,6 +172,7 @@ std::string report_json(const FitReport& r) {
                        ", \"label\": " + string(c.label) + quantities_json(c) + "}";
               },
               ",\n    ");
+  out += next + "\"continuum\": " + continuum_json(r.continuum);
   out += next + "\"warnings\": " +
          list(r.warnings,
               [](const Warning& w) {

@@ -74,6 +74,31 @@ std::string with_sigma(double v, double sigma) {
   return text;
 }
 
+// The continuum's level and slope at the middle of the used range, and its centred basis.
+std::string continuum_text(const ContinuumResult& c) {
+  std::string out;
+  add(out, "\ncontinuum at the middle of the samples used (%s A, half range %s A)\n", shown(c.middle, 9).c_str(),
+      shown(c.half_range, 6).c_str());
+  add(out, "  %-18s %s (model flux)\n", "level", with_sigma(c.level, c.level_sigma).c_str());
+  add(out, "  %-18s %s (model flux per A)\n", "slope", with_sigma(c.slope, c.slope_sigma).c_str());
+  if (!c.centred) return out;
+  add(out, "  the fit moved the free coefficients as P0 ... P%zu of CONT = P0 + P1 x + ... with\n"
+           "  x = (t - t_mid)/t_half (t = wavelength * 0.001), -1 to 1 over the samples used; fsm.txt's\n"
+           "  C0 ... above are the same polynomial in t\n",
+      c.names.size() - 1);
+  add(out, "  %-12s %16s %12s   correlation\n", "coefficient", "value", "sigma");
+  const std::size_t n = c.names.size();
+  for (std::size_t a = 0; a < n; ++a) {
+    add(out, "  %-12s %16s %12s  ", c.names[a].c_str(), shown(c.values[a], 9).c_str(), shown(c.sigmas[a], 3).c_str());
+    for (std::size_t b = 0; b < n; ++b) {
+      const double r = c.correlation[a * n + b];
+      add(out, " %7s", std::isfinite(r) ? shown(std::round(r * 1000) / 1000 + 0.0, 3).c_str() : "-");
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 // The line quantities of every component.
 std::string quantities_text(const FitReport& r) {
   std::string out;
@@ -171,6 +196,8 @@ std::string report_text(const FitReport& r) {
     }
     out += "\n";
   }
+
+  if (r.continuum.free) out += continuum_text(r.continuum);
 
   add(out, "\ncomponents\n"
            "  half width: where the profile falls to the component's half-depth level (V and M);\n"
