@@ -92,7 +92,9 @@ Parameters:
   N.FIELD            field FIELD of the component record counted N (as main10's LINE shows it;
                      records of kind I count too): TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT, or
                      EPSILON (the limb darkening of shape D, in EXTRA1; bounds 0:1 unless given)
-  C0, C1, C2, C3     the continuum coefficients
+  C0, C1, C2, C3     the continuum coefficients (free C0..Cd move as the coefficients of the
+                     same polynomial in x = (t - t_mid)/t_half, -1 to 1 over the samples used:
+                     the model is the same, the solver's path and covariance well conditioned)
   DISC_SHIFT, DISC_SCALE   the disc line (disc modes 1 and 2)
 
 Options:
@@ -121,8 +123,11 @@ Options:
   -h, --help                show this text
 
 Writes, when the fit ends: fsm-fit.txt (fsm.txt with the fitted values), fit-report.txt and
-fit-report.json, and the figure of the fitted model in the folder fit-figure (main10 run on the
-fitted values there, and its figure). Shows one line per iteration on standard error (with
+fit-report.json (the parameters with their uncertainties and correlations; the continuum's level
+and slope at the middle of the samples used; per component its centre, velocity, FWHM (A and
+km/s), equivalent width and, for an emission, flux, each with its 1-sigma), and the figure of
+the fitted model in the folder fit-figure (main10 run on the fitted values there, and its
+figure). Shows one line per iteration on standard error (with
 --restarts, those of the fit from fsm.txt, then one line per start), then the warnings: lines
 "main10-fit: warning: ..." when the model or the records are not what they seem (a V profile
 that departs from the exact Voigt profile, a lower-case kind, a negative width, a damping ratio
