@@ -127,8 +127,8 @@ fit-report.json (the parameters with their uncertainties and correlations; the c
 and slope at the middle of the samples used; per component its centre, velocity, FWHM (A and
 km/s), equivalent width and, for an emission, flux, each with its 1-sigma), and the figure of
 the fitted model in the folder fit-figure (main10 run on the fitted values there, and its
-figure). Shows one line per iteration on standard error (with
---restarts, those of the fit from fsm.txt, then one line per start), then the warnings: lines
+figure). Shows one line per iteration on standard error (with --restarts, those of the fit from
+fsm.txt, then one line per start), then the warnings: lines
 "main10-fit: warning: ..." when the model or the records are not what they seem (a V profile
 that departs from the exact Voigt profile, a lower-case kind, a negative width, a damping ratio
 outside the Voigt limits) or the uncertainties do not hold (a singular J^T J, a chi^2 that is
