@@ -20,6 +20,9 @@ def fit(
     max_iterations: int,
     threads: int,
     progress: Optional[Callable[[Dict[str, Any]], None]],
+    velocity_ties: Sequence[str],
+    restarts: int,
+    seed: int,
 ) -> Tuple[str, str]: ...
 
 class Likelihood:

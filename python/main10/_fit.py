@@ -18,6 +18,7 @@ __all__ = ["ReportItem", "FitResult", "fit", "Likelihood"]
 
 # The fit's default iteration limit (main10-fit's --max-iterations).
 DEFAULT_MAX_ITERATIONS = 200
+DEFAULT_SEED = 6563  # main10-fit's --seed by default
 
 
 class ReportItem(dict):
@@ -56,8 +57,11 @@ class FitResult:
         covariance: the covariance of the free parameters (in the order of ``names``), scaled by
             the reduced chi² when the observation gives no uncertainties; NaN where undetermined.
         correlation: their correlation matrix.
-        components: the report's line quantities: per applied record, its half width (V, M)
-            and its equivalent width.
+        components: the report's line quantities, per applied record: its label, centre (Å),
+            velocity (km/s), fwhm (Å), fwhm_velocity (km/s), equivalent_width (Å) and, for an
+            emission, flux, each with NAME_sigma; the half width of V and M.
+        continuum: the continuum's level and slope at the middle of the samples used, and the
+            coefficients of its centred basis (None when no continuum coefficient is free).
         warnings: the report's warnings (empty where it gives none).
         chi2: the sum of the squared (weighted) residuals at the fitted point.
         fitted_fsm: the text of fsm.txt written from the run with the fitted values.
@@ -85,6 +89,13 @@ class FitResult:
     def components(self) -> List[ReportItem]:
         """The report's line quantities, one entry per applied record."""
         return self.report.get("components", [])
+
+    def component(self, record: int) -> ReportItem:
+        """The line quantities of the record counted ``record`` (as main10's LINE shows it)."""
+        for c in self.components:
+            if c["record"] == record:
+                return c
+        raise KeyError(f"record {record} is not among the applied components")
 
     @property
     def warnings(self) -> List[Any]:
@@ -147,7 +158,10 @@ def fit(
     ties: Sequence[str] = (),
     windows: Sequence[Any] = (),
     *,
+    velocity_ties: Sequence[str] = (),
     max_iterations: int = DEFAULT_MAX_ITERATIONS,
+    restarts: int = 0,
+    seed: int = DEFAULT_SEED,
     threads: int = 0,
     progress: Optional[Callable[[Dict[str, Any]], None]] = None,
 ) -> FitResult:
@@ -159,9 +173,15 @@ def fit(
         run: the run; it is not changed (the result holds a fitted copy).
         free: the free parameters as main10-fit's ``--free`` takes them: "1.TAU", "2.WIDTH=0:"
             (a lower bound), "C0", "DISC_SCALE=0.5:2", ...
-        ties: as ``--tie``: "2.SHIFT=1.SHIFT" (2.SHIFT keeps the value of 1.SHIFT).
+        ties: as ``--tie``: "2.SHIFT=1.SHIFT" (2.SHIFT keeps the value of 1.SHIFT), or a ratio
+            "3.AMPL0=2.96*1.AMPL0" (3.AMPL0 keeps 2.96 times 1.AMPL0).
         windows: as ``--window``: "6554:6574", or pairs (6554, 6574); none: every sample.
+        velocity_ties: as ``--tie-velocity``: "3=2" (record 3 keeps the radial velocity of
+            record 2: 3.SHIFT = 2.SHIFT * WAVE0 of 3 / WAVE0 of 2).
         max_iterations: the solver's iteration limit.
+        restarts: as ``--restarts``: fit again from that many starts drawn inside the bounds
+            and keep the lowest chi² (the report's ``restarts`` gives every start and minimum).
+        seed: as ``--seed``: the seed of those draws.
         threads: the threads profiles are computed on (0: one per core).
         progress: called after each iteration with a dict (iteration, chi2, step_norm,
             step_accepted).
@@ -172,7 +192,8 @@ def fit(
         InputError: a value of the run that no input file could carry.
     """
     report_json, fitted_fsm = _engine.fit(run._to_dict(), _strings(free, "free"), _strings(ties, "ties"),
-                                          _windows(windows), int(max_iterations), int(threads), progress)
+                                          _windows(windows), int(max_iterations), int(threads), progress,
+                                          _strings(velocity_ties, "velocity_ties"), int(restarts), int(seed))
     return FitResult(run, report_json, fitted_fsm)
 
 

@@ -73,7 +73,7 @@ std::string quantity_unit(const std::string& name, const std::string& flux_unit)
       quantity == "fwhm" || quantity == "shift") {
     return angstrom;
   }
-  if (quantity == "velocity") return km_per_s;
+  if (quantity == "velocity" || quantity == "fwhm_velocity") return km_per_s;
   if (quantity == "flux" && !flux_unit.empty()) return flux_unit + " " + angstrom;
   return "";
 }

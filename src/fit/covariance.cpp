@@ -1,6 +1,7 @@
 #include "fit/covariance.hpp"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,6 +77,19 @@ Covariance covariance_of(std::span<const double> J, std::size_t m, std::size_t n
     }
   }
   return c;
+}
+
+double propagated_sigma(std::span<const double> g, const Covariance& c) {
+  const std::size_t n = g.size();
+  double variance = 0;
+  for (std::size_t a = 0; a < n; ++a) {
+    if (g[a] == 0) continue;
+    for (std::size_t b = 0; b < n; ++b) {
+      if (g[b] == 0) continue;
+      variance += g[a] * g[b] * c.correlation[a * n + b] * c.sigma[a] * c.sigma[b];
+    }
+  }
+  return std::isnan(variance) ? variance : std::sqrt(std::max(variance, 0.0));
 }
 
 }  // namespace kest::fit

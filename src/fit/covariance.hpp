@@ -25,4 +25,9 @@ struct Covariance {
 // J is row-major, m rows by n columns.
 Covariance covariance_of(std::span<const double> J, std::size_t m, std::size_t n, double scale);
 
+// The 1-sigma uncertainty of a quantity whose derivatives by the parameters are `gradient`:
+// sqrt(g^T C g). 0 when every derivative is 0; NaN when a derivative that is not 0 meets an
+// undetermined covariance or is not finite.
+double propagated_sigma(std::span<const double> gradient, const Covariance& covariance);
+
 }  // namespace kest::fit

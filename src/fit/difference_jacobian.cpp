@@ -8,15 +8,27 @@ namespace kest::fit {
 
 namespace {
 
-// The value the model reads for free parameter j at v.
-double as_read(const FreeParameter& p, double v) { return is_real_parameter(p.name) ? to_double(to_real(v)) : v; }
-
 struct Column {
   std::optional<std::size_t> plus, minus;  // indices of the side points
   double x_plus = 0, x_minus = 0;
 };
 
 }  // namespace
+
+DifferenceSides difference_sides(const Bounds& b, double v, double h) {
+  bool plus = v + h <= b.hi;
+  bool minus = v - h >= b.lo;
+  if (!plus && !minus) {
+    // The bounds are closer than one step on both sides: step halfway to the farther one.
+    h = std::max(b.hi - v, v - b.lo) / 2;
+    plus = b.hi - v >= v - b.lo;
+    minus = !plus;
+  }
+  DifferenceSides sides;
+  if (plus) sides.plus = v + h;
+  if (minus) sides.minus = v - h;
+  return sides;
+}
 
 bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J) {
@@ -33,25 +45,16 @@ bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps
   taken.assign(n, {});
   std::vector<std::vector<double>> points;
   for (std::size_t j = 0; j < n; ++j) {
-    const Bounds& b = set.free[j].bounds;
-    double h = steps.step(j, x, centre) * step_factor;
-    bool plus = x[j] + h <= b.hi;
-    bool minus = x[j] - h >= b.lo;
-    if (!plus && !minus) {
-      // The bounds are closer than one step on both sides: step halfway to the farther one.
-      h = std::max(b.hi - x[j], x[j] - b.lo) / 2;
-      plus = b.hi - x[j] >= x[j] - b.lo;
-      minus = !plus;
-    }
+    const DifferenceSides sides = difference_sides(set.free[j].bounds, x[j], steps.step(j, x, centre) * step_factor);
     Column& c = columns[j];
-    if (plus) {
-      c.x_plus = x[j] + h;
+    if (sides.plus) {
+      c.x_plus = *sides.plus;
       c.plus = points.size();
       points.emplace_back(x.begin(), x.end());
       points.back()[j] = c.x_plus;
     }
-    if (minus) {
-      c.x_minus = x[j] - h;
+    if (sides.minus) {
+      c.x_minus = *sides.minus;
       c.minus = points.size();
       points.emplace_back(x.begin(), x.end());
       points.back()[j] = c.x_minus;
@@ -66,9 +69,9 @@ bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps
     const NearModel* upper = c.plus && models[*c.plus] ? &*models[*c.plus] : nullptr;
     const NearModel* lower = c.minus && models[*c.minus] ? &*models[*c.minus] : nullptr;
     if (upper == nullptr && lower == nullptr) return false;
-    const double at = as_read(p, x[j]);
-    const double above = upper != nullptr ? as_read(p, c.x_plus) : at;
-    const double below = lower != nullptr ? as_read(p, c.x_minus) : at;
+    const double at = value_as_read(p, x[j]);
+    const double above = upper != nullptr ? value_as_read(p, c.x_plus) : at;
+    const double below = lower != nullptr ? value_as_read(p, c.x_minus) : at;
     if ((upper != nullptr && !(above > at)) || (lower != nullptr && !(at > below))) return false;
     taken[j].change = above - below;
     taken[j].central = upper != nullptr && lower != nullptr;

@@ -2,6 +2,7 @@
 // The derivatives of the residuals by finite differences over the engine: central differences,
 // one-sided where the other side would leave the bounds or where main10 would end its run there.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,14 @@ namespace kest::fit {
 // the model saw. False when neither side of some parameter gives a model.
 bool difference_jacobian(ModelEvaluator& evaluator, const DifferenceSteps& steps, const Observations& obs,
                          std::span<const double> x, const PointModel& centre, std::span<double> J);
+
+// The two sides of the difference of a parameter at value v with step h inside its bounds:
+// both where both lie inside; one where the other would leave them; where the bounds are closer
+// than h on both sides, halfway to the farther bound.
+struct DifferenceSides {
+  std::optional<double> plus, minus;
+};
+DifferenceSides difference_sides(const Bounds& bounds, double v, double h);
 
 // How one column was taken.
 struct DifferenceColumn {

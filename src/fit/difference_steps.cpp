@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/constants.hpp"
+#include "fit/continuum_basis.hpp"
 
 namespace kest::fit {
 
@@ -15,6 +16,13 @@ constexpr double start_fraction = 1.0 / 16.0;
 constexpr double unit_fraction = 0.01;
 constexpr double width_floor = 0.001;
 constexpr double min_spacings = 16;
+// The floor of a centred continuum coefficient Pk, in units of the continuum level: the model is
+// linear in it, so a large step costs no truncation error, and its change must stand far above
+// the rounding of fsm.txt's C's it moves. Each C is a REAL (7 digits), and with t near 6.6 the
+// C's of a quadratic over a window 200 A wide reach 50 times the level, so their rounding alone
+// moves the model by up to about 1e-5 of the level: a step of 2^-7 of the level keeps that below
+// 1e-3 of the change.
+constexpr double centred_floor_fraction = 1.0;
 
 // The REAL spacing just above |v|.
 double real_spacing(double v) {
@@ -67,9 +75,18 @@ DifferenceSteps::DifferenceSteps(const RunInputs& in, const ParameterSet& parame
                                                  : 1.0;
   disc_step_ = std::max(std::fabs(table_spacing) * width_fraction, min_spacings * real_spacing(largest_X_));
 
-  for (const FreeParameter& p : parameters.free) {
-    // The least magnitude that still means something for the parameter.
+  std::vector<double> values;
+  for (const FreeParameter& p : parameters.free) values.push_back(p.start);
+  const std::vector<double> start = coordinates_of(parameters, values);
+  for (std::size_t j = 0; j < parameters.free.size(); ++j) {
+    const FreeParameter& p = parameters.free[j];
+    // The least magnitude that still means something for the parameter. A centred continuum
+    // coefficient multiplies a power of x, which runs from -1 to 1: its unit is the level.
     double least = 0;
+    if (p.centred) {
+      floor_.push_back(std::max(std::fabs(start[j]), centred_floor_fraction * level));
+      continue;
+    }
     switch (p.name.target) {
       case FitTarget::C0: least = unit_fraction * level; break;
       case FitTarget::C1: least = unit_fraction * level / t; break;
@@ -88,7 +105,7 @@ DifferenceSteps::DifferenceSteps(const RunInputs& in, const ParameterSet& parame
         }
         break;
     }
-    floor_.push_back(std::max(std::fabs(p.start) * start_fraction, least));
+    floor_.push_back(std::max(std::fabs(start[j]) * start_fraction, least));
   }
 }
 
@@ -96,14 +113,14 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
                                                const PointModel& centre) const {
   const ParameterName& name = parameters_.free[j].name;
   if (name.target == FitTarget::DISC_SHIFT) return {disc_step_};
-  // The records the parameter moves: its own and those whose same field is tied to it. The step
-  // suits the narrowest of them.
+  // The records the parameter moves: its own and those whose same field is tied to it, each by
+  // the tie's factor times the step (0: not moved). The step suits the narrowest of them.
   const auto moves = [&](std::int32_t NLINE) {
-    if (NLINE == name.NLINE) return true;
+    if (NLINE == name.NLINE) return 1.0;
     for (const TiedParameter& t : parameters_.tied) {
-      if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == name.field) return true;
+      if (t.free_index == j && t.name.NLINE == NLINE && t.name.field == name.field) return std::fabs(t.factor);
     }
-    return false;
+    return 0.0;
   };
   const double relative = relative_step * std::max(std::fabs(x[j]), floor_[j]);
   if (name.target == FitTarget::component && name.field == ComponentField::WIDTH) {
@@ -111,7 +128,8 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
     // value by at least 16 REAL spacings.
     double scale = INFINITY;
     for (const Component& c : centre.components) {
-      const double v = moves(c.NLINE) ? edge_velocity_scale(c) : 0.0;
+      const double factor = moves(c.NLINE);
+      const double v = factor > 0 ? edge_velocity_scale(c) / factor : 0.0;
       if (v > 0) scale = std::min(scale, v);
     }
     if (std::isfinite(scale)) {
@@ -124,8 +142,9 @@ DifferenceSteps::Step DifferenceSteps::step_of(std::size_t j, std::span<const do
     // The spacing of the largest centre the shift moves.
     double scale = INFINITY, spacing = 0;
     for (const Component& c : centre.components) {
-      if (!moves(c.NLINE)) continue;
-      const double w = width_scale(c);
+      const double factor = moves(c.NLINE);
+      if (!(factor > 0)) continue;
+      const double w = width_scale(c) / factor;
       if (w > 0) scale = std::min(scale, w);
       spacing = std::max(spacing, real_spacing(to_double(line_centre(c.settled))));
     }

@@ -8,7 +8,9 @@
 //   for R; for M and D the Gaussian sigma that blurs the disc's edge, or the rotational half
 //   width where that is the narrower), and at least 16 spacings of the line centre; always an even number of centre spacings, so that the rounded centre moves by
 //   exactly the step on either side. A shift that moves other records through ties takes the
-//   narrowest of their widths and the spacing of the largest of their centres.
+//   narrowest of their widths, each over the tie's factor (a velocity tie moves the other
+//   line's centre by its WAVE0 over this one's times the step), and the spacing of the largest
+//   of their centres.
 // - DISC_SHIFT: 1/64 of the mean spacing of the disc-line table, and at least 16 REAL spacings
 //   of the largest wavelength.
 // - WIDTH of M and D (v sin i): 2^-7 of its magnitude, but no more than moves the disc's edge by
@@ -17,7 +19,8 @@
 // - every other parameter: 2^-7 of its magnitude, or of a floor where the magnitude is small:
 //   1/16 of its start value, and at least 0.01 of its natural unit (TAU: 0.01; AMPL, AMPL0:
 //   0.01 of the continuum level; Ck: 0.01 of the continuum level over t^k, t the largest
-//   wavelength / 1000; DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
+//   wavelength / 1000; a coefficient Pk of the centred basis (continuum_basis.hpp): the
+//   continuum level itself (see centred_floor_fraction); DISC_SCALE: 0.01; WIDTH, WIDTH2: 0.001).
 // With central differences the truncation error is of the order of (2^-7)^2 = 6e-5 of the
 // derivative (1e-4 at worst for the width and shift of a Gauss line), and a model change of 2^-7
 // of a line's depth spans thousands of REAL spacings.

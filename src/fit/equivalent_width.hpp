@@ -5,11 +5,16 @@
 // samples sorted by wavelength. For an absorption this is the integral of 1 - e (positive);
 // for an emission the integral of -d/CONT (negative).
 #include <optional>
+#include <cstddef>
 #include <span>
+#include <vector>
 
 #include "engine/component_sequence.hpp"
 
 namespace kest::fit {
+
+// The indices of the samples in order of wavelength (equal wavelengths in file order).
+std::vector<std::size_t> wavelength_order(std::span<const REAL> X);
 
 // Nothing when the continuum is zero at some sample.
 std::optional<double> equivalent_width(const Component& c, std::span<const REAL> PV, std::span<const REAL> X,

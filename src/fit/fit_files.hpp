@@ -6,5 +6,7 @@ namespace kest::fit {
 inline constexpr const char* fitted_fsm_file = "fsm-fit.txt";
 inline constexpr const char* report_text_file = "fit-report.txt";
 inline constexpr const char* report_json_file = "fit-report.json";
+// --update: fsm.txt as it was before the fit.
+inline constexpr const char* fsm_before_fit_file = "fsm-before-fit.txt";
 
 }  // namespace kest::fit

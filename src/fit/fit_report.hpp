@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/line_quantities.hpp"
 #include "fit/parameter_names.hpp"
 #include "fit/warning.hpp"
 
@@ -15,7 +16,9 @@ namespace kest::fit {
 
 struct ParameterResult {
   std::string name;       // "3.SHIFT", "C0"
-  std::string tied_to;    // tied parameters: the parameter whose value it keeps
+  std::string tied_to;    // tied parameters: the parameter whose value it keeps (the chain's end)
+  double factor = 1;      // tied parameters: it keeps factor times tied_to
+  std::string tie;        // tied parameters: the argument that tied it ("--tie-velocity 3=2")
   double start = 0;       // the value in fsm.txt
   double fitted = 0;      // as written to fsm-fit.txt
   std::string start_text, fitted_text;  // the shortest texts that read back as the values
@@ -35,6 +38,11 @@ struct ComponentResult {
   // Records that change the model: the equivalent width alone on the continuum; nothing when
   // the continuum is zero at some sample.
   std::optional<double> equivalent_width;
+  std::string label;  // the record's label (the text after its 13th value); empty when none
+  // The line quantities (line_quantities.hpp) and their 1-sigma uncertainties; NaN where a
+  // quantity is not defined (the flux of an absorption, the equivalent width on a zero
+  // continuum). value's equivalent width is the one above.
+  LineValues value{}, sigma{};
 };
 
 // One start of a fit with restarts.
@@ -64,8 +72,23 @@ struct RestartsResult {
   std::int32_t kept = 1;              // the start whose fit the report gives
 };
 
+// The continuum when some coefficient is free: its level and slope at the middle of the used
+// range, and the coefficients of the centred basis the fit moved (continuum_basis.hpp).
+struct ContinuumResult {
+  bool free = false;     // some continuum coefficient is free (else nothing of this is given)
+  bool centred = false;  // moved through the centred basis
+  double middle = 0, half_range = 0;  // wavelengths: the middle and half range of the samples used
+  double level = 0, level_sigma = 0;  // the continuum at the middle (model flux)
+  double slope = 0, slope_sigma = 0;  // its derivative by the wavelength there
+  std::vector<std::string> names;     // centred: "P0", "P1", ...
+  std::vector<double> values, sigmas, correlation;  // centred: their values, sigmas, correlation (row-major)
+};
+
 struct FitReport {
   std::size_t samples = 0, samples_used = 0;
+  // From the notes of FDftn.txt: "air" or "vacuum" (empty when unknown), and the observed flux
+  // unit (BUNIT; empty when unknown).
+  std::string wavelengths, flux_unit;
   std::vector<std::string> windows;  // as given; none: every sample
   bool weighted = false;             // residuals divided by the uncertainties of FDftn.txt
 
@@ -87,6 +110,7 @@ struct FitReport {
   double rms = 0;           // root mean square of MODEL - YF over the samples used
 
   std::vector<ComponentResult> components;
+  ContinuumResult continuum;
 
   RestartsResult restarts;
   std::vector<Warning> warnings;

@@ -24,6 +24,9 @@ struct FitRequest {
   unsigned threads = 0;  // 0: one per core
   std::int32_t restarts = 0;  // starts drawn besides the values of fsm.txt (fit/restarts.hpp)
   std::uint64_t seed = default_restart_seed;
+  // Free C0..Cd move through the centred basis of continuum_basis.hpp; false keeps the powers of
+  // t (for comparison: the model and the minimum are the same).
+  bool centred_continuum = true;
 };
 
 }  // namespace kest::fit

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fit/continuum_basis.hpp"
 #include "fit/restarts.hpp"
 
 namespace kest::fit {
@@ -34,7 +35,7 @@ double chi2_of(const Observations& obs, const PointModel& model) {
 std::vector<double> set_starts(const ParameterSet& set) {
   std::vector<double> start;
   for (const FreeParameter& p : set.free) start.push_back(p.start);
-  return start;
+  return coordinates_of(set, start);
 }
 
 

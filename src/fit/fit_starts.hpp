@@ -23,7 +23,7 @@ struct SolvedStart {
   Covariance covariance;
 };
 
-// The values of fsm.txt of the free parameters.
+// The values of fsm.txt of the free parameters, in the fit's coordinates.
 std::vector<double> set_starts(const ParameterSet& set);
 
 // The covariance's scale: 1 for a true chi^2, else the reduced chi^2 (NaN without degrees of

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fit/continuum_basis.hpp"
 #include "fit/fitted_fsm.hpp"
 #include "fit/model_warnings.hpp"
 #include "record_io/read_back_text.hpp"
@@ -96,12 +97,12 @@ std::string combination_text(const std::vector<double>& weights, const Parameter
   }
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return std::fabs(weights[a]) > std::fabs(weights[b]); });
-  if (order.size() == 1) return set.free[order[0]].name.text() + " alone";
+  if (order.size() == 1) return coordinate_name(set, order[0]) + " alone";
   std::string text;
   for (const std::size_t j : order) {
     const double w = weights[j];
     text += text.empty() ? (w < 0 ? "-" : "") : (w < 0 ? " - " : " + ");
-    text += number(std::fabs(w), 2) + " " + set.free[j].name.text();
+    text += number(std::fabs(w), 2) + " " + coordinate_name(set, j);
   }
   return text;
 }
@@ -130,7 +131,7 @@ std::optional<Warning> correlation_warning(const Covariance& covariance, const P
       if (!(std::fabs(r) >= degenerate_correlation)) continue;
       char shown[16];
       std::snprintf(shown, sizeof shown, "%.3f", r);
-      pairs += (pairs.empty() ? "" : ", ") + set.free[a].name.text() + " and " + set.free[b].name.text() + " (" +
+      pairs += (pairs.empty() ? "" : ", ") + coordinate_name(set, a) + " and " + coordinate_name(set, b) + " (" +
                shown + ")";
       involved.insert(involved.end(), {a, b});
     }
@@ -233,7 +234,7 @@ std::vector<Warning> smoothness_warnings(std::span<const ParameterSmoothness> sm
     if (!s.rough()) continue;
     const ParameterName& name = set.free[s.parameter].name;
     const std::int32_t record = name.target == FitTarget::component ? name.NLINE : 0;
-    const std::string along = name.text() + " (its derivatives at the steps " + number(s.step) + " and " +
+    const std::string along = coordinate_name(set, s.parameter) + " (its derivatives at the steps " + number(s.step) + " and " +
                               number(2 * s.step) + " differ by " + percent(s.disagreement) +
                               ", a smooth model's by at most " + percent(s.expected) + ")";
     auto same = std::find_if(out.begin(), out.end(), [&](const Warning& w) { return w.record == record; });

@@ -112,14 +112,43 @@ FreeArgument parse_free(std::string_view value) {
 TieArgument parse_tie(std::string_view value) {
   const std::string_view option = "--tie";
   const std::size_t equals = value.find('=');
-  if (equals == std::string_view::npos) bad(option, value, "write TIED=TARGET, such as 2.SHIFT=1.SHIFT");
+  if (equals == std::string_view::npos) {
+    bad(option, value, "write TIED=TARGET or TIED=F*TARGET, such as 2.SHIFT=1.SHIFT or 3.AMPL0=2.96*2.AMPL0");
+  }
+  std::string_view target = value.substr(equals + 1);
+  double factor = 1;
+  if (const std::size_t star = target.find('*'); star != std::string_view::npos) {
+    const std::optional<double> f = finite_number(target.substr(0, star));
+    if (!f || *f == 0) {
+      bad(option, value, "'" + std::string(target.substr(0, star)) + "' is no factor (a finite number other than 0)");
+    }
+    factor = *f;
+    target = target.substr(star + 1);
+  }
   TieArgument tie{parse_parameter_name(value.substr(0, equals), option, value),
-              parse_parameter_name(value.substr(equals + 1), option, value),
-              std::string(option) + " " + std::string(value)};
+                  parse_parameter_name(target, option, value), std::string(option) + " " + std::string(value), factor};
   if (tie.tied.target != FitTarget::component || tie.target.target != FitTarget::component) {
     bad(option, value, "only fields of component records (N.FIELD) can be tied");
   }
   if (tie.tied == tie.target) bad(option, value, "a parameter cannot be tied to itself");
+  return tie;
+}
+
+TieArgument parse_tie_velocity(std::string_view value) {
+  const std::string_view option = "--tie-velocity";
+  const std::size_t equals = value.find('=');
+  const auto record = [&](std::string_view count) {
+    std::int32_t NLINE = 0;
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), NLINE);
+    if (count.empty() || error != std::errc() || end != count.data() + count.size() || NLINE < 1) {
+      bad(option, value, "write N=M, two record numbers (1, 2, ... as LINE shows them), such as 3=2");
+    }
+    return ParameterName{FitTarget::component, NLINE, ComponentField::SHIFT};
+  };
+  if (equals == std::string_view::npos) record("");
+  TieArgument tie{record(value.substr(0, equals)), record(value.substr(equals + 1)),
+                  std::string(option) + " " + std::string(value), 1.0, true};
+  if (tie.tied == tie.target) bad(option, value, "a record cannot be tied to itself");
   return tie;
 }
 

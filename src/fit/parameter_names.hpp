@@ -39,10 +39,14 @@ struct FreeArgument {
   std::string argument;  // as given, for error lines
 };
 
-// One --tie argument TIED=TARGET: TIED keeps the value of TARGET.
+// One --tie argument TIED=TARGET or TIED=F*TARGET: TIED keeps F times the value of TARGET (F 1
+// for the plain tie). Or one --tie-velocity argument N=M: N.SHIFT keeps the radial velocity of
+// M.SHIFT, F = WAVE0 of N / WAVE0 of M, which the check against the records fills in.
 struct TieArgument {
   ParameterName tied, target;
   std::string argument;
+  double factor = 1;
+  bool velocity = false;
 };
 
 // One --window argument W1:W2: the samples with W1 <= X <= W2.
@@ -56,6 +60,7 @@ ParameterName parse_parameter_name(std::string_view text, std::string_view optio
                                    std::string_view value);
 FreeArgument parse_free(std::string_view value);
 TieArgument parse_tie(std::string_view value);
+TieArgument parse_tie_velocity(std::string_view value);
 Window parse_window(std::string_view value);
 
 }  // namespace kest::fit

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/component_profile.hpp"
+#include "fit/continuum_basis.hpp"
 #include "errors/command_error.hpp"
 
 namespace kest::fit {
@@ -117,12 +118,19 @@ class Checker {
       t.span = check_parameter(tie.tied, tie.argument);
       check_parameter(tie.target, tie.argument);
       t.start = value_in_inputs(in_, tie.tied);
-      t.target = chain_end(tie);
+      t.target = chain_end(tie, t.factor);
       t.fixed_value = value_in_inputs(in_, t.target);
       for (std::size_t k = 0; k < set.free.size(); ++k) {
         if (set.free[k].name == t.target) t.free_index = k;
       }
       set.tied.push_back(t);
+    }
+    for (std::size_t k = 0; k < set.tied.size(); ++k) {
+      const TieArgument& tie = request_.ties[k];
+      set.tied[k].own_factor = factor_of(tie);
+      for (std::size_t v = 0; v < set.tied.size(); ++v) {
+        if (set.tied[v].name == tie.target) set.tied[k].via = v;
+      }
     }
     if (set.free.empty()) throw input_error("no free parameter: name at least one with --free");
     for (const FreeParameter& p : set.free) check_amplitude_effect(p.name, p.argument);
@@ -162,14 +170,28 @@ class Checker {
     }
   }
 
-  // Follows the ties from tie.target on; a chain that comes back is a cycle.
-  ParameterName chain_end(const TieArgument& tie) const {
+  // The factor of one tie: its own, or for a velocity tie WAVE0 of the tied record over WAVE0 of
+  // the target's (both applied: check_parameter has seen them).
+  double factor_of(const TieArgument& tie) const {
+    if (!tie.velocity) return tie.factor;
+    const double tied = to_double(applied(tie.tied.NLINE)->settled.WAVE0);
+    const double target = to_double(applied(tie.target.NLINE)->settled.WAVE0);
+    if (target == 0) fail(tie.argument, "record " + std::to_string(tie.target.NLINE) + " has WAVE0 0: it has no velocity");
+    return tied / target;
+  }
+
+  // Follows the ties from tie.target on, multiplying their factors into `factor`; a chain that
+  // comes back is a cycle.
+  ParameterName chain_end(const TieArgument& tie, double& factor) const {
     ParameterName at = tie.target;
+    factor = factor_of(tie);
     for (std::size_t steps = 0; steps <= request_.ties.size(); ++steps) {
       const auto next = std::find_if(request_.ties.begin(), request_.ties.end(),
                                      [&](const TieArgument& t) { return t.tied == at; });
       if (next == request_.ties.end()) return at;
       if (next->target == tie.tied) fail(tie.argument, "the ties make a cycle");
+      check_parameter(next->target, next->argument);
+      factor *= factor_of(*next);
       at = next->target;
     }
     fail(tie.argument, "the ties make a cycle");
@@ -287,6 +309,10 @@ bool is_real_parameter(const ParameterName& name) {
   return name.target != FitTarget::DISC_SHIFT && name.target != FitTarget::DISC_SCALE;
 }
 
+double value_as_read(const FreeParameter& p, double v) {
+  return is_real_parameter(p.name) && !p.centred ? to_double(to_real(v)) : v;
+}
+
 double value_in_inputs(const RunInputs& in, const ParameterName& name) {
   switch (name.target) {
     case FitTarget::C0: return in.header.continuum.C0;
@@ -301,7 +327,10 @@ double value_in_inputs(const RunInputs& in, const ParameterName& name) {
   return to_double(*numeric_field(text.values(), name.field));
 }
 
-bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& values) {
+bool values_at(const ParameterSet& set, std::span<const double> coordinates, PointValues& values) {
+  std::vector<double> converted;
+  if (set.centred.active) converted = values_of(set, coordinates);
+  const std::span<const double> x = set.centred.active ? std::span<const double>(converted) : coordinates;
   values.free.resize(set.free.size());
   values.tied.resize(set.tied.size());
   for (std::size_t j = 0; j < set.free.size(); ++j) {
@@ -314,11 +343,23 @@ bool values_at(const ParameterSet& set, std::span<const double> x, PointValues& 
       values.free[j] = v;
     }
   }
-  for (std::size_t t = 0; t < set.tied.size(); ++t) {
+  // Each tie's value from the value of the parameter it names, as the model reads that one, so
+  // that every link of a chain holds as the model reads it: 3.AMPL0=3*2.AMPL0 with 2.AMPL0 tied
+  // in turn is three times 2.AMPL0's REAL. The chains are short and free of cycles.
+  std::vector<bool> done(set.tied.size(), false);
+  bool ok = true;
+  const auto value_of = [&](const auto& self, std::size_t t) -> double {
+    if (done[t]) return values.tied[t];
     const TiedParameter& tie = set.tied[t];
-    values.tied[t] = tie.free_index ? values.free[*tie.free_index] : tie.fixed_value;
-  }
-  return true;
+    const double base = tie.via ? self(self, *tie.via) : tie.free_index ? values.free[*tie.free_index] : tie.fixed_value;
+    const double v = tie.own_factor * base;
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) ok = false;
+    values.tied[t] = ok ? to_double(to_real(v)) : 0.0;  // ties join component fields, all REAL
+    done[t] = true;
+    return values.tied[t];
+  };
+  for (std::size_t t = 0; t < set.tied.size(); ++t) value_of(value_of, t);
+  return ok;
 }
 
 ParameterSet check_parameters(const FitRequest& request, const RunInputs& inputs) {

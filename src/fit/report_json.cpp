@@ -38,7 +38,7 @@ std::string boolean(bool b) { return b ? "true" : "false"; }
 
 std::string parameter(const ParameterResult& p, bool tied) {
   std::string out = "{\"name\": " + string(p.name);
-  if (tied) out += ", \"tied_to\": " + string(p.tied_to);
+  if (tied) out += ", \"tied_to\": " + string(p.tied_to) + ", \"factor\": " + number(p.factor) + ", \"tie\": " + string(p.tie);
   out += ", \"start\": " + number(p.start) + ", \"start_text\": " + string(p.start_text) +
          ", \"fitted\": " + number(p.fitted) +
          ", \"fitted_text\": " + string(p.fitted_text) + ", \"sigma\": " + number(p.sigma);
@@ -79,6 +79,43 @@ std::string restarts_json(const RestartsResult& rs) {
   return out + "}";
 }
 
+// The line quantities of a component after its equivalent width: each with its sigma.
+std::string quantities_json(const ComponentResult& c) {
+  std::string out;
+  for (const auto& [q, key] : line_quantity_names) {
+    if (q == LineQuantity::equivalent_width) continue;  // beside the half width, as it always stood
+    const std::string name = key;
+    out += ", \"" + name + "\": " + number(at(c.value, q)) + ", \"" + name + "_sigma\": " + number(at(c.sigma, q));
+  }
+  return out;
+}
+
+std::string continuum_json(const ContinuumResult& c) {
+  if (!c.free) return "null";
+  std::string out = "{\"centred\": " + boolean(c.centred) + ", \"middle\": " + number(c.middle) +
+                    ", \"half_range\": " + number(c.half_range) + ", \"level\": " + number(c.level) +
+                    ", \"level_sigma\": " + number(c.level_sigma) + ", \"slope\": " + number(c.slope) +
+                    ", \"slope_sigma\": " + number(c.slope_sigma) + ",\n    \"coefficients\": ";
+  std::vector<std::size_t> rows(c.names.size());
+  for (std::size_t a = 0; a < rows.size(); ++a) rows[a] = a;
+  out += list(rows,
+              [&](std::size_t a) {
+                return "{\"coefficient\": " + string(c.names[a]) + ", \"value\": " + number(c.values[a]) +
+                       ", \"sigma\": " + number(c.sigmas[a]) + "}";
+              },
+              ", ");
+  out += ",\n    \"correlation\": " + list(rows,
+                                             [&](std::size_t a) {
+                                               std::vector<double> row(c.correlation.begin() + static_cast<std::ptrdiff_t>(a * rows.size()),
+                                                                       c.correlation.begin() + static_cast<std::ptrdiff_t>((a + 1) * rows.size()));
+                                               return list(row, [](double v) { return number(v); }, ", ");
+                                             },
+                                             ", ");
+  return out + "}";
+}
+
+std::string optional_string(const std::string& s) { return s.empty() ? "null" : string(s); }
+
 }  // namespace
 
 std::string report_json(const FitReport& r) {
@@ -87,6 +124,8 @@ std::string report_json(const FitReport& r) {
   out += "\"samples\": " + std::to_string(r.samples) + next;
   out += "\"samples_used\": " + std::to_string(r.samples_used) + next;
   out += "\"windows\": " + list(r.windows, [](const std::string& w) { return string(w); }, ", ") + next;
+  out += "\"wavelengths\": " + optional_string(r.wavelengths) + next;
+  out += "\"flux_unit\": " + optional_string(r.flux_unit) + next;
   out += "\"residual\": \"MODEL - YF on the model flux scale\"" + next;
   out += "\"weighted\": " + boolean(r.weighted) + next;
   out += "\"covariance_scaled_by_reduced_chi2\": " + boolean(!r.weighted) + next;
@@ -128,9 +167,12 @@ std::string report_json(const FitReport& r) {
                        ", \"changes_model\": " + boolean(c.changes_model) +
                        ", \"half_width\": " + optional_number(c.half_width) +
                        ", \"half_width_converged\": " + boolean(c.half_width_converged) +
-                       ", \"equivalent_width\": " + optional_number(c.equivalent_width) + "}";
+                       ", \"equivalent_width\": " + optional_number(c.equivalent_width) +
+                       ", \"equivalent_width_sigma\": " + number(at(c.sigma, LineQuantity::equivalent_width)) +
+                       ", \"label\": " + string(c.label) + quantities_json(c) + "}";
               },
               ",\n    ");
+  out += next + "\"continuum\": " + continuum_json(r.continuum);
   out += next + "\"warnings\": " +
          list(r.warnings,
               [](const Warning& w) {

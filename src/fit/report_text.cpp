@@ -1,4 +1,5 @@
 // fit-report.txt: the report for a reader.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -58,6 +59,71 @@ std::string restarts_text(const FitReport& r) {
   return out;
 }
 
+// A value with its uncertainty, the value to the digit of the sigma's second significant digit:
+// "6562.8512 +- 0.0031"; "-" for a sigma that is not defined, "(fixed)" for a quantity no free
+// parameter moves.
+std::string with_sigma(double v, double sigma) {
+  if (!std::isfinite(v)) return "-";
+  char text[80];
+  if (std::isfinite(sigma) && sigma > 0) {
+    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(sigma))), 0, 12);
+    std::snprintf(text, sizeof text, "%.*f +- %.*f", decimals, v, decimals, sigma);
+  } else {
+    std::snprintf(text, sizeof text, "%.8g %s", v, sigma == 0 ? "(fixed)" : "+- -");
+  }
+  return text;
+}
+
+// The continuum's level and slope at the middle of the used range, and its centred basis.
+std::string continuum_text(const ContinuumResult& c) {
+  std::string out;
+  add(out, "\ncontinuum at the middle of the samples used (%s A, half range %s A)\n", shown(c.middle, 9).c_str(),
+      shown(c.half_range, 6).c_str());
+  add(out, "  %-18s %s (model flux)\n", "level", with_sigma(c.level, c.level_sigma).c_str());
+  add(out, "  %-18s %s (model flux per A)\n", "slope", with_sigma(c.slope, c.slope_sigma).c_str());
+  if (!c.centred) return out;
+  add(out, "  the fit moved the free coefficients as P0 ... P%zu of CONT = P0 + P1 x + ... with\n"
+           "  x = (t - t_mid)/t_half (t = wavelength * 0.001), -1 to 1 over the samples used; fsm.txt's\n"
+           "  C0 ... above are the same polynomial in t\n",
+      c.names.size() - 1);
+  add(out, "  %-12s %16s %12s   correlation\n", "coefficient", "value", "sigma");
+  const std::size_t n = c.names.size();
+  for (std::size_t a = 0; a < n; ++a) {
+    add(out, "  %-12s %16s %12s  ", c.names[a].c_str(), shown(c.values[a], 9).c_str(), shown(c.sigmas[a], 3).c_str());
+    for (std::size_t b = 0; b < n; ++b) {
+      const double r = c.correlation[a * n + b];
+      add(out, " %7s", std::isfinite(r) ? shown(std::round(r * 1000) / 1000 + 0.0, 3).c_str() : "-");
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// The line quantities of every component.
+std::string quantities_text(const FitReport& r) {
+  std::string out;
+  const std::string frame = r.wavelengths.empty() ? std::string("wavelengths in the spectrum's frame")
+                                                  : "wavelengths in " + r.wavelengths;
+  const std::string flux_unit = (r.flux_unit.empty() ? std::string("observed flux unit") : r.flux_unit) + " x A";
+  add(out, "\nline quantities (1-sigma uncertainties from the covariance through each quantity's finite\n"
+           "differences; %s; velocities with c = 299792.458 km/s)\n", frame.c_str());
+  for (const ComponentResult& c : r.components) {
+    add(out, "  record %d%s%s (kind %c, shape %c)\n", static_cast<int>(c.NLINE), c.label.empty() ? "" : ": ",
+        c.label.c_str(), c.KIND, c.SHAPE);
+    const auto line = [&](const char* name, LineQuantity q, const std::string& unit) {
+      if (!std::isfinite(at(c.value, q))) return;
+      add(out, "    %-18s %s %s\n", name, with_sigma(at(c.value, q), at(c.sigma, q)).c_str(), unit.c_str());
+    };
+    line("centre", LineQuantity::centre, "A (WAVE0 + SHIFT)");
+    line("velocity", LineQuantity::velocity, "km/s (c SHIFT/WAVE0)");
+    line("FWHM", LineQuantity::fwhm, "A");
+    line("FWHM velocity", LineQuantity::fwhm_velocity, "km/s (c FWHM/centre)");
+    line("equivalent width", LineQuantity::equivalent_width, "A");
+    line("flux", LineQuantity::flux, flux_unit);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string report_text(const FitReport& r) {
@@ -66,6 +132,9 @@ std::string report_text(const FitReport& r) {
   for (const std::string& w : r.windows) windows += (windows.empty() ? "" : ", ") + w;
   add(out, "samples used        %zu of %zu (%s)\n", r.samples_used, r.samples,
       windows.empty() ? "every sample" : ("windows " + windows).c_str());
+  add(out, "wavelengths         %s\n",
+      r.wavelengths.empty() ? "not stated (FDftn.txt's notes give no WAVELENGTHS)"
+                            : (r.wavelengths + " (FDftn.txt's notes)").c_str());
   add(out, "residual            MODEL - YF on the model flux scale (RDF1.txt, fourth column)%s\n",
       r.weighted ? ", divided by the uncertainty" : "");
   if (r.weighted) {
@@ -105,11 +174,12 @@ std::string report_text(const FitReport& r) {
         shown(p.sigma, 3).c_str(), p.bounds_text.c_str(), p.at_bound ? " (at a bound)" : "");
   }
   if (!r.tied.empty()) {
-    add(out, "\ntied parameters\n");
-    add(out, "  %-12s %-12s %16s %16s %12s\n", "parameter", "keeps", "start", "fitted", "sigma");
+    add(out, "\ntied parameters (each keeps a factor times a free or fixed one; sigma: the factor times its sigma)\n");
+    add(out, "  %-12s %-24s %16s %16s %12s  %s\n", "parameter", "keeps", "start", "fitted", "sigma", "tied by");
     for (const ParameterResult& p : r.tied) {
-      add(out, "  %-12s %-12s %16s %16s %12s\n", p.name.c_str(), p.tied_to.c_str(), p.start_text.c_str(),
-          p.fitted_text.c_str(), shown(p.sigma, 3).c_str());
+      const std::string keeps = p.factor == 1 ? p.tied_to : shown(p.factor, 9) + " * " + p.tied_to;
+      add(out, "  %-12s %-24s %16s %16s %12s  %s\n", p.name.c_str(), keeps.c_str(), p.start_text.c_str(),
+          p.fitted_text.c_str(), shown(p.sigma, 3).c_str(), p.tie.c_str());
     }
   }
 
@@ -127,6 +197,8 @@ std::string report_text(const FitReport& r) {
     out += "\n";
   }
 
+  if (r.continuum.free) out += continuum_text(r.continuum);
+
   add(out, "\ncomponents\n"
            "  half width: where the profile falls to the component's half-depth level (V and M);\n"
            "  equivalent width: the component alone on the continuum, the integral of\n"
@@ -139,6 +211,7 @@ std::string report_text(const FitReport& r) {
     add(out, "  %-7d %-5c %-6c %16s %18s\n", static_cast<int>(c.NLINE), c.KIND, c.SHAPE, half.c_str(),
         c.equivalent_width ? shown(*c.equivalent_width, 7).c_str() : "-");
   }
+  out += quantities_text(r);
   return out;
 }
 

@@ -1,15 +1,19 @@
 #include "fit/run_fit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/fp_faults.hpp"
 #include "errors/command_error.hpp"
+#include "engine/constants.hpp"
+#include "fit/continuum_basis.hpp"
 #include "fit/covariance.hpp"
 #include "fit/equivalent_width.hpp"
 #include "fit/fit_starts.hpp"
 #include "fit/fit_warnings.hpp"
 #include "fit/fitted_fsm.hpp"
+#include "fit/line_uncertainties.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
@@ -62,12 +66,44 @@ ParameterResult result_of(const ParameterName& name, double start, double fitted
   return p;
 }
 
+ContinuumResult continuum_result(const ParameterSet& set, std::span<const double> x, const Covariance& covariance,
+                                 const ContinuumCoefficients& inputs) {
+  ContinuumResult r;
+  r.free = std::any_of(set.free.begin(), set.free.end(), [](const FreeParameter& p) {
+    return p.name.target == FitTarget::C0 || p.name.target == FitTarget::C1 || p.name.target == FitTarget::C2 ||
+           p.name.target == FitTarget::C3;
+  });
+  if (!r.free) return r;
+  const CentredContinuum& c = set.centred;
+  const double per_wavelength = to_double(thousandth_real);
+  r.centred = c.active;
+  r.middle = c.t_mid / per_wavelength;
+  r.half_range = c.t_half / per_wavelength;
+  const ContinuumAtMiddle at = continuum_at_middle(
+      set, x, {to_double(inputs.C0), to_double(inputs.C1), to_double(inputs.C2), to_double(inputs.C3)});
+  r.level = at.level;
+  r.level_sigma = propagated_sigma(at.level_gradient, covariance);
+  r.slope = at.slope;
+  r.slope_sigma = propagated_sigma(at.slope_gradient, covariance);
+  if (!c.active) return r;
+  const std::size_t n = set.free.size();
+  for (int a = 0; a <= c.degree; ++a) {
+    const std::size_t i = c.index[static_cast<std::size_t>(a)];
+    r.names.push_back(coordinate_name(set, i));
+    r.values.push_back(x[i]);
+    r.sigmas.push_back(covariance.sigma[i]);
+    for (int b = 0; b <= c.degree; ++b) r.correlation.push_back(covariance.correlation[i * n + c.index[static_cast<std::size_t>(b)]]);
+  }
+  return r;
+}
+
 }  // namespace
 
 FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitRequest& request,
                    const ProgressSink& progress, const StartSink& started) {
-  const ParameterSet set = check_parameters(request, inputs);
+  ParameterSet set = check_parameters(request, inputs);
   const Observations obs = select_observations(inputs, request.windows, set.free.size());
+  choose_continuum_basis(set, inputs.spectrum.X, obs.used, request.centred_continuum);
   check_flux_calibration(inputs);
 
   // The engine spreads each profile's samples over the threads asked for (every core by
@@ -96,6 +132,8 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   const std::size_t m = obs.used.size(), n = set.free.size();
   report.samples = inputs.spectrum.X.size();
   report.samples_used = m;
+  report.wavelengths = inputs.spectrum.notes.wavelengths;
+  report.flux_unit = inputs.spectrum.notes.flux_unit;
   for (const Window& w : request.windows) report.windows.push_back(w.argument.substr(w.argument.find(' ') + 1));
   report.weighted = obs.weighted;
 
@@ -111,15 +149,18 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   report.degrees_of_freedom = m - n;
   report.reduced_chi2 = m > n ? report.chi2 / static_cast<double>(m - n) : NaN;
 
+  // The covariance in the fit's coordinates, and of the free parameters as fsm.txt names them.
   const Covariance& covariance = best.covariance;
+  const Covariance in_values = covariance_in_values(set, covariance);
   report.covariance_determined = covariance.determined;
-  report.correlation = covariance.correlation;
+  report.correlation = in_values.correlation;
+  report.continuum = continuum_result(set, x, covariance, inputs.header.continuum);
 
   PointValues fitted;
   values_at(set, x, fitted);
   for (std::size_t j = 0; j < n; ++j) {
     const FreeParameter& p = set.free[j];
-    ParameterResult result = result_of(p.name, p.start, fitted.free[j], covariance.sigma[j]);
+    ParameterResult result = result_of(p.name, p.start, fitted.free[j], in_values.sigma[j]);
     result.bounds = p.bounds;
     if (std::isfinite(p.bounds.lo) || std::isfinite(p.bounds.hi)) {
       result.bounds_text = (std::isfinite(p.bounds.lo) ? fitted_value_text(p.name, p.bounds.lo) : "") + ":" +
@@ -130,9 +171,11 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   }
   for (std::size_t t = 0; t < set.tied.size(); ++t) {
     const TiedParameter& tie = set.tied[t];
-    ParameterResult result =
-        result_of(tie.name, tie.start, fitted.tied[t], tie.free_index ? covariance.sigma[*tie.free_index] : 0.0);
+    ParameterResult result = result_of(tie.name, tie.start, fitted.tied[t],
+                                       tie.free_index ? std::fabs(tie.factor) * in_values.sigma[*tie.free_index] : 0.0);
     result.tied_to = tie.target.text();
+    result.factor = tie.factor;
+    result.tie = tie.argument;
     report.tied.push_back(result);
   }
 
@@ -143,9 +186,16 @@ FitResults run_fit(const RunInputs& inputs, std::string_view fsm, const FitReque
   report.converged = best.solved.converged;
   report.stop_reason = best.solved.stop_reason;
 
+  const std::vector<ComponentQuantities> quantities =
+      line_quantities_at(evaluator, steps, x, model, covariance, to_double(obs.scales.QPERF));
   for (std::size_t k = 0; k < model.components.size(); ++k) {
     const Component& c = model.components[k];
     ComponentResult result;
+    result.value = quantities[k].value;
+    result.sigma = quantities[k].sigma;
+    for (const ComponentText& t : inputs.texts) {
+      if (t.NLINE() == c.NLINE) result.label = t.label;
+    }
     result.NLINE = c.NLINE;
     result.KIND = c.settled.KIND.chars[0];
     result.SHAPE = c.settled.SHAPE.chars[0];

@@ -138,11 +138,13 @@ py::dict synthesize(const py::dict& run_dict, int threads) {
 }
 
 fit::FitRequest fit_request(const std::vector<std::string>& free, const std::vector<std::string>& ties,
-                            const std::vector<std::string>& windows, std::int32_t max_iterations, unsigned threads) {
+                            const std::vector<std::string>& windows, std::int32_t max_iterations, unsigned threads,
+                            const std::vector<std::string>& velocity_ties = {}) {
   fit::FitRequest request;
   try {
     for (const std::string& f : free) request.free.push_back(fit::parse_free(f));
     for (const std::string& t : ties) request.ties.push_back(fit::parse_tie(t));
+    for (const std::string& v : velocity_ties) request.ties.push_back(fit::parse_tie_velocity(v));
     for (const std::string& w : windows) request.windows.push_back(fit::parse_window(w));
   } catch (const CommandError& e) {
     throw fit_error_of(e);
@@ -164,10 +166,14 @@ void check_capacity(const RunValues& run) {
 
 py::tuple fit_run(const py::dict& run_dict, const std::vector<std::string>& free, const std::vector<std::string>& ties,
                   const std::vector<std::string>& windows, std::int32_t max_iterations, unsigned threads,
-                  const py::object& progress) {
+                  const py::object& progress, const std::vector<std::string>& velocity_ties, std::int32_t restarts,
+                  std::uint64_t seed) {
   const RunValues run = run_values_of(run_dict, WithTexts::yes);
   check_capacity(run);
-  const fit::FitRequest request = fit_request(free, ties, windows, max_iterations, threads);
+  fit::FitRequest request = fit_request(free, ties, windows, max_iterations, threads, velocity_ties);
+  if (restarts < 0) throw input_error_of("restarts: " + std::to_string(restarts) + " is below 0", "");
+  request.restarts = restarts;
+  request.seed = seed;
   // The progress callback runs with the GIL taken again; an exception it raises is raised once
   // the fit has ended, and it is not called again.
   std::optional<py::error_already_set> progress_error;
@@ -292,7 +298,8 @@ PYBIND11_MODULE(_engine, m) {
   m.def("write_folder", &write_folder, py::arg("run"), py::arg("path"), py::arg("replace"));
   m.def("synthesize", &synthesize, py::arg("run"), py::arg("threads"));
   m.def("fit", &fit_run, py::arg("run"), py::arg("free"), py::arg("ties"), py::arg("windows"),
-        py::arg("max_iterations"), py::arg("threads"), py::arg("progress"));
+        py::arg("max_iterations"), py::arg("threads"), py::arg("progress"), py::arg("velocity_ties"),
+        py::arg("restarts"), py::arg("seed"));
   py::class_<Likelihood>(m, "Likelihood")
       .def(py::init<const py::dict&, const std::vector<std::string>&, const std::vector<std::string>&,
                     const std::vector<std::string>&, unsigned>(),

@@ -94,6 +94,7 @@ TEST(CatalogueTable, UnitsOfTheParametersFollowTheShapes) {
   EXPECT_EQ(quantity_unit("1.fwhm", ""), "Angstrom");
   EXPECT_EQ(quantity_unit("1.centre_sigma", ""), "Angstrom");
   EXPECT_EQ(quantity_unit("1.velocity", ""), "km/s");
+  EXPECT_EQ(quantity_unit("1.fwhm_velocity_sigma", ""), "km/s");
   EXPECT_EQ(quantity_unit("1.flux", ""), "");
   EXPECT_EQ(quantity_unit("1.flux", "counts"), "counts Angstrom");
   EXPECT_EQ(quantity_unit("1.half_width_converged", ""), "");

@@ -113,6 +113,14 @@ Realisations fit_realisations(RunInputs inputs, const std::string& fsm, const fi
       r.fitted[p.name].push_back(p.fitted);
       r.sigma[p.name].push_back(p.sigma);
     }
+    for (const fit::ComponentResult& c : results.report.components) {
+      for (const auto& [q, name] : fit::line_quantity_names) {
+        if (!std::isfinite(fit::at(c.value, q))) continue;
+        const std::string key = std::to_string(c.NLINE) + "." + name;
+        r.fitted[key].push_back(fit::at(c.value, q));
+        r.sigma[key].push_back(fit::at(c.sigma, q));
+      }
+    }
   }
   return r;
 }
@@ -234,6 +242,19 @@ std::map<std::string, ReportedParameter> reported_parameters(const std::string& 
                                                    fitted_text.substr(1, fitted_text.size() - 2)};
   }
   return parameters;
+}
+
+std::map<std::string, double> reported_quantities(const std::string& json) {
+  std::map<std::string, double> quantities;
+  for (const std::string& object : objects_of(json, "record")) {
+    const std::string record = field_text(object, "record", ",");
+    for (const auto& [q, name] : fit::line_quantity_names) {
+      const std::string key = name;
+      quantities[record + "." + key] = json_number(field_text(object, key, ",}"));
+      quantities[record + "." + key + "_sigma"] = json_number(field_text(object, key + "_sigma", ",}"));
+    }
+  }
+  return quantities;
 }
 
 std::vector<ReportedWarning> reported_warnings(const std::string& json) {

@@ -79,8 +79,9 @@ void write_observation(const RunFolder& folder, double noise, std::uint64_t seed
 
 // Fits of noise realisations in process: for each, Gaussian noise of sigma `noise` (observed
 // units), drawn from the seed, is added to the observation of `inputs`, which is fitted from the
-// values of `fsm`. Per free parameter, its fitted values and reported sigmas in order; a fit that
-// does not converge fails the test.
+// values of `fsm`. Per free parameter, and per line quantity of each component ("3.fwhm"; those
+// defined), its fitted values and reported sigmas in order; a fit that does not converge fails
+// the test.
 struct Realisations {
   std::map<std::string, std::vector<double>> fitted, sigma;
 };
@@ -127,6 +128,9 @@ struct ReportedParameter {
   std::string fitted_text;
 };
 std::map<std::string, ReportedParameter> reported_parameters(const std::string& json);
+// The line quantities of fit-report.json's components, "N.fwhm" and "N.fwhm_sigma" (NaN for
+// null).
+std::map<std::string, double> reported_quantities(const std::string& json);
 // A number field of fit-report.json ("chi2", "reduced_chi2", ...): NaN for null, 1 and 0 for
 // true and false.
 double reported_number(const std::string& json, const std::string& field);

@@ -50,6 +50,39 @@ def test_the_fit_is_main10_fits_to_the_last_digit(example, windows):
     assert result_records(fitted_folder, "ViderOut.txt") == result_records(folder, "ViderOut.txt")
 
 
+def test_velocity_and_ratio_ties_and_restarts_are_main10_fits_to_the_last_digit(example):
+    folder = example("nii_halpha_deblend")
+    run = main10.Run.from_folder(folder)
+    free = ["2.AMPL0=0:", "1.WIDTH", "2.WIDTH", "2.SHIFT"]
+    ties = ["3.WIDTH=1.WIDTH", "1.AMPL0=0.34*3.AMPL0", "3.AMPL0=0.28*2.AMPL0"]
+    velocity_ties = ["1=2", "3=2"]
+    arguments = (command_line(free, ties) + [a for v in velocity_ties for a in ("--tie-velocity", v)]
+                 + ["--restarts", "2", "--seed", "17", "--no-figure"])
+    shown = run_program("main10-fit", folder, *arguments)
+    assert shown.status == 0, shown.stderr
+    expected = json.loads((folder / "fit-report.json").read_text())
+
+    result = main10.fit(run, free, ties, velocity_ties=velocity_ties, restarts=2, seed=17)
+    assert result.report == expected
+    assert result.restarts["seed"] == 17 and len(result.restarts["starts"]) == 3
+    # The chain holds as main10 reads it: 1.AMPL0 is 0.34 times 3.AMPL0's REAL, 3.AMPL0 0.28 times
+    # 2.AMPL0's; each record keeps 2.SHIFT's velocity.
+    f32 = np.float32
+    assert f32(result.values["3.AMPL0"]) == f32(0.28 * float(f32(result.values["2.AMPL0"])))
+    assert f32(result.values["1.AMPL0"]) == f32(0.34 * float(f32(result.values["3.AMPL0"])))
+    assert result.component(1).velocity == pytest.approx(result.component(2).velocity, abs=1e-4)
+    assert result.component(3).velocity == pytest.approx(result.component(2).velocity, abs=1e-4)
+    # The line quantities: an optically thin Gauss emission's FWHM and flux from its parameters.
+    halpha = result.component(2)
+    assert halpha.label.startswith("H-alpha")
+    sigma = result.values["2.WIDTH"]
+    assert halpha.fwhm == pytest.approx(2 * math.sqrt(2 * math.log(2)) * sigma, rel=1e-6)
+    assert halpha.fwhm_sigma == pytest.approx(2 * math.sqrt(2 * math.log(2)) * result.sigmas["2.WIDTH"], rel=1e-3)
+    assert halpha.flux > 0 and halpha.flux_sigma > 0 and halpha.equivalent_width is None
+    with pytest.raises(KeyError):
+        result.component(9)
+
+
 def test_the_covariance_is_the_reports_correlation_scaled_by_the_sigmas(example):
     folder = example("nii_halpha_deblend")
     run = main10.Run.from_folder(folder)

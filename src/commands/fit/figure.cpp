@@ -1,41 +1,15 @@
 #include "commands/fit/figure.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "commands/main10/main10.hpp"
+#include "commands/fit/logged_main10.hpp"
 #include "commands/plot/plot_command.hpp"
 #include "errors/command_error.hpp"
 #include "files/pending_file.hpp"
 #include "run_files/fixed_files.hpp"
 
 namespace kest::fit {
-
-namespace {
-
-constexpr const char* console_file = "main10-console.txt";
-
-// A file descriptor of a new file, closed when the object goes.
-class ConsoleFile {
- public:
-  explicit ConsoleFile(const std::string& name) : fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-    if (fd_ < 0) throw work_failure(name + ": cannot write: " + std::strerror(errno));
-  }
-  ~ConsoleFile() { ::close(fd_); }
-  ConsoleFile(const ConsoleFile&) = delete;
-  ConsoleFile& operator=(const ConsoleFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 void draw_fit_figure(const RecordContext& run_folder, const std::string& fitted_fsm) {
   const std::string folder = run_folder.path_of(figure_folder) + "/";
@@ -56,15 +30,7 @@ void draw_fit_figure(const RecordContext& run_folder, const std::string& fitted_
   files.push_back({folder + component_file.name, fitted_fsm});
   write_files(files);
 
-  {
-    const ConsoleFile console(folder + console_file);
-    RecordContext run(folder, console.fd());
-    const int status = run_main10(run);
-    if (status != 0) {
-      throw work_failure(folder + ": main10 ended with status " + std::to_string(status) + " (see " + folder +
-                         console_file + ")");
-    }
-  }
+  run_logged_main10(folder);
   RecordContext drawing(folder);
   plot::draw_plot(drawing, plot::PlotOptions{});
 }

@@ -5,6 +5,7 @@
 
 #include "commands/command_main.hpp"
 #include "commands/fit/figure.hpp"
+#include "commands/fit/logged_main10.hpp"
 #include "commands/fit/fit_options.hpp"
 #include "errors/command_error.hpp"
 #include "files/pending_file.hpp"
@@ -51,6 +52,19 @@ StartSink start_progress(std::int32_t restarts) {
   };
 }
 
+// --update: the fitted values into fsm.txt, the old file kept beside it, and main10 run there.
+void update_run(RecordContext& context, const std::string& fsm, const std::string& fitted, const FitReport& r) {
+  if (!r.converged) {
+    throw input_error(std::string("--update refused: the fit did not converge (") + r.stop_reason + "); " +
+                      component_file.name + " is left as it was, the fitted values are in " + fitted_fsm_file);
+  }
+  write_files({{context.path_of(fsm_before_fit_file), fsm}, {context.path_of(component_file.name), fitted}});
+  run_logged_main10(context.path_of(""));
+  say(program, std::string("updated ") + component_file.name + " with the fitted values (as it was before: " +
+                   fsm_before_fit_file + ") and ran main10: its result files show the fitted model (its console in " +
+                   main10_console_file + ")");
+}
+
 int fit(const FitOptions& options) {
   RecordContext context(kest_folder);
   const RunInputs inputs = read_inputs(context);
@@ -75,6 +89,7 @@ int fit(const FitOptions& options) {
   say(program, summary);
   if (!r.converged) say(program, "the solver stopped: " + r.stop_reason);
   for (const Warning& w : r.warnings) say(program, "warning: " + w.message);
+  if (options.update) update_run(context, fsm, results.fitted_fsm, r);
   if (!options.figure) return exit_success;
   draw_fit_figure(context, results.fitted_fsm);
   say(program, std::string("drew the figure of the fitted model in ") + figure_folder);

@@ -45,12 +45,16 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
       options.figure = false;
       continue;
     }
+    if (argument == "--update") {
+      options.update = true;
+      continue;
+    }
     if (argument.rfind("--", 0) != 0) {
       throw input_error("unexpected argument '" + arguments[i] + "' (see --help)");
     }
     const OptionArgument option = split_option(argument);
     const std::string_view name = option.name;
-    if (name != "--free" && name != "--tie" && name != "--window" && name != "--max-iterations" &&
+    if (name != "--free" && name != "--tie" && name != "--tie-velocity" && name != "--window" && name != "--max-iterations" &&
         name != "--threads" && name != "--restarts" && name != "--seed") {
       throw input_error("unknown option '" + std::string(name) + "' (see --help)");
     }
@@ -59,6 +63,7 @@ FitOptions parse_fit_options(const std::vector<std::string>& arguments) {
     const std::string_view value = *given;
     if (name == "--free") options.request.free.push_back(parse_free(value));
     if (name == "--tie") options.request.ties.push_back(parse_tie(value));
+    if (name == "--tie-velocity") options.request.ties.push_back(parse_tie_velocity(value));
     if (name == "--window") options.request.windows.push_back(parse_window(value));
     if (name == "--max-iterations") {
       options.request.max_iterations = whole_number<std::int32_t>(name, value, 1, 1000000);
@@ -87,14 +92,20 @@ Parameters:
   N.FIELD            field FIELD of the component record counted N (as main10's LINE shows it;
                      records of kind I count too): TAU, WIDTH, WIDTH2, AMPL, AMPL0, SHIFT, or
                      EPSILON (the limb darkening of shape D, in EXTRA1; bounds 0:1 unless given)
-  C0, C1, C2, C3     the continuum coefficients
+  C0, C1, C2, C3     the continuum coefficients (free C0..Cd move as the coefficients of the
+                     same polynomial in x = (t - t_mid)/t_half, -1 to 1 over the samples used:
+                     the model is the same, the solver's path and covariance well conditioned)
   DISC_SHIFT, DISC_SCALE   the disc line (disc modes 1 and 2)
 
 Options:
   --free PARAMETER[=LO:HI]  a free parameter, with bounds if given (either may be left out:
                             =0: is a lower bound of 0); repeat for each
-  --tie N.FIELD=M.FIELD     N.FIELD keeps the value of M.FIELD (lines of one star share one
-                            shift); repeat for each
+  --tie N.FIELD=M.FIELD     N.FIELD keeps the value of M.FIELD; repeat for each
+  --tie N.FIELD=F*M.FIELD   N.FIELD keeps F times M.FIELD (F a number): a line ratio,
+                            --tie 3.AMPL0=2.96*1.AMPL0
+  --tie-velocity N=M        record N keeps the radial velocity of record M: N.SHIFT =
+                            M.SHIFT * WAVE0 of N / WAVE0 of M (lines of one star). Ties chain
+                            (A to B, B to C); a cycle is refused
   --window W1:W2            use the samples with W1 <= wavelength <= W2; repeatable; all
                             samples by default
   --max-iterations N        at most N iterations (default 200)
@@ -103,13 +114,21 @@ Options:
                             lowest chi^2 and report the distinct minima met (default 0)
   --seed S                  the seed of those draws (default 6563): the same seed, the same starts
   --threads N               compute profiles on N threads (default: one per core)
+  --update                  after a fit that converged, write the fitted values into fsm.txt
+                            (the file before the fit kept as fsm-before-fit.txt) and run main10
+                            in the run folder (its console in main10-console.txt), so that its
+                            result files show the fitted model; refused (exit 2, fsm.txt left
+                            as it was) when the fit did not converge
   --no-figure               draw no figure
   -h, --help                show this text
 
 Writes, when the fit ends: fsm-fit.txt (fsm.txt with the fitted values), fit-report.txt and
-fit-report.json, and the figure of the fitted model in the folder fit-figure (main10 run on the
-fitted values there, and its figure). Shows one line per iteration on standard error (with
---restarts, those of the fit from fsm.txt, then one line per start), then the warnings: lines
+fit-report.json (the parameters with their uncertainties and correlations; the continuum's level
+and slope at the middle of the samples used; per component its centre, velocity, FWHM (A and
+km/s), equivalent width and, for an emission, flux, each with its 1-sigma), and the figure of
+the fitted model in the folder fit-figure (main10 run on the fitted values there, and its
+figure). Shows one line per iteration on standard error (with --restarts, those of the fit from
+fsm.txt, then one line per start), then the warnings: lines
 "main10-fit: warning: ..." when the model or the records are not what they seem (a V profile
 that departs from the exact Voigt profile, a lower-case kind, a negative width, a damping ratio
 outside the Voigt limits) or the uncertainties do not hold (a singular J^T J, a chi^2 that is

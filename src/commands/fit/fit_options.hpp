@@ -11,6 +11,7 @@ namespace kest::fit {
 struct FitOptions {
   bool help = false;
   bool figure = true;  // --no-figure: draw none
+  bool update = false;  // --update: the fitted values replace those of fsm.txt, and main10 runs
   FitRequest request;
 };
 

@@ -262,7 +262,8 @@ TEST(FitRun, AHalfWidthSolverThatGivesUpIsReportedAndTheFitGoesOn) {
   EXPECT_NE(text.find("\n  2       S     V         not converged                  -\n"), std::string::npos) << text;
   const std::string json = folder.read("fit-report.json").value_or("");
   EXPECT_NE(json.find("{\"record\": 2, \"kind\": \"S\", \"shape\": \"V\", \"changes_model\": false, \"half_width\": 0, "
-                      "\"half_width_converged\": false, \"equivalent_width\": null}"),
+                      "\"half_width_converged\": false, \"equivalent_width\": null, \"equivalent_width_sigma\": null, "
+                      "\"label\": \"\", \"centre\": 6563, \"centre_sigma\": 0, \"velocity\": 0, \"velocity_sigma\": 0"),
             std::string::npos)
       << json;
 }

@@ -89,6 +89,9 @@ TEST_F(ParameterChecks, EveryBadRequestGivesItsLine) {
        "--tie 5.SHIFT=6.SHIFT: the ties make a cycle"},
       {{"--free", "1.TAU", "--tie", "5.SHIFT=2.SHIFT"}, "--tie 5.SHIFT=2.SHIFT: record 2 is of kind I: main10 skips it"},
       {{"--tie", "5.SHIFT=1.SHIFT"}, "no free parameter: name at least one with --free"},
+      {{"--free", "1.TAU", "--tie", "5.SHIFT=2*7.SHIFT", "--tie-velocity", "7=5"},
+       "--tie 5.SHIFT=2*7.SHIFT: the ties make a cycle"},
+      {{"--free", "1.SHIFT", "--tie-velocity", "5=2"}, "--tie-velocity 5=2: record 2 is of kind I: main10 skips it"},
       {{}, "no free parameter: name at least one with --free"},
   };
   for (const BadRequest& c : cases) EXPECT_EQ(error_of(records, c.arguments), c.error);
@@ -119,6 +122,28 @@ TEST_F(ParameterChecks, TiesFollowTheirChainToAFreeOrAFixedValue) {
   EXPECT_FALSE(fixed.tied[0].free_index);
   EXPECT_EQ(fixed.tied[0].fixed_value, static_cast<double>(0.1f));
   EXPECT_EQ(fixed.tied[0].start, 0.0);
+}
+
+// A ratio keeps its factor, a velocity tie WAVE0 of its record over WAVE0 of the other's, and a
+// chain the product; each link's value is its own factor times the value the model reads for
+// the parameter it names.
+TEST_F(ParameterChecks, RatioAndVelocityTiesMultiplyAlongTheirChain) {
+  const fit::ParameterSet set = fit::check_parameters(
+      request_of({"--free", "1.SHIFT", "--tie-velocity", "7=1", "--tie", "5.SHIFT=0.5*7.SHIFT", "--free", "3.AMPL0",
+                  "--tie", "7.AMPL=2.96*3.AMPL0"}),
+      records);
+  ASSERT_EQ(set.tied.size(), 3u);
+  const double velocity = static_cast<double>(6560.0f) / static_cast<double>(6562.8f);
+  EXPECT_EQ(set.tied[0].factor, velocity);
+  EXPECT_EQ(set.tied[1].factor, 0.5 * velocity);
+  EXPECT_EQ(set.tied[1].target.text(), "1.SHIFT");
+  EXPECT_EQ(set.tied[2].factor, 2.96);
+  fit::PointValues values;
+  ASSERT_TRUE(fit::values_at(set, std::vector<double>{0.3, 0.123456789}, values));
+  const double shift7 = static_cast<double>(static_cast<float>(velocity * static_cast<double>(0.3f)));
+  EXPECT_EQ(values.tied[0], shift7);
+  EXPECT_EQ(values.tied[1], static_cast<double>(static_cast<float>(0.5 * shift7)));
+  EXPECT_EQ(values.tied[2], static_cast<double>(static_cast<float>(2.96 * static_cast<double>(0.123456789f))));
 }
 
 TEST_F(ParameterChecks, BoundsNarrowToTheRealsInsideThemAndSpansPointAtTheValues) {

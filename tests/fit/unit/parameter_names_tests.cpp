@@ -62,6 +62,17 @@ TEST(ParameterNames, TiesAndWindows) {
   const TieArgument tie = parse_tie("2.SHIFT=1.SHIFT");
   EXPECT_EQ(tie.tied.text(), "2.SHIFT");
   EXPECT_EQ(tie.target.text(), "1.SHIFT");
+  EXPECT_EQ(tie.factor, 1.0);
+  const TieArgument ratio = parse_tie("3.AMPL0=2.96*2.AMPL0");
+  EXPECT_EQ(ratio.tied.text(), "3.AMPL0");
+  EXPECT_EQ(ratio.target.text(), "2.AMPL0");
+  EXPECT_EQ(ratio.factor, 2.96);
+  EXPECT_FALSE(ratio.velocity);
+  const TieArgument velocity = parse_tie_velocity("3=12");
+  EXPECT_EQ(velocity.tied.text(), "3.SHIFT");
+  EXPECT_EQ(velocity.target.text(), "12.SHIFT");
+  EXPECT_TRUE(velocity.velocity);
+  EXPECT_EQ(velocity.argument, "--tie-velocity 3=12");
   const Window w = parse_window("6550.5:6570");
   EXPECT_EQ(w.W1, 6550.5);
   EXPECT_EQ(w.W2, 6570.0);
@@ -85,7 +96,17 @@ TEST(ParameterNames, EveryMalformedArgumentGivesItsLine) {
       {{"--free", "1.TAU=0.5"}, "--free 1.TAU=0.5: bounds must be written LO:HI"},
       {{"--free", "1.TAU=a:1"}, "--free 1.TAU=a:1: 'a' is not a finite number"},
       {{"--free", "1.TAU=0:inf"}, "--free 1.TAU=0:inf: 'inf' is not a finite number"},
-      {{"--tie", "2.SHIFT"}, "--tie 2.SHIFT: write TIED=TARGET, such as 2.SHIFT=1.SHIFT"},
+      {{"--tie", "2.SHIFT"},
+       "--tie 2.SHIFT: write TIED=TARGET or TIED=F*TARGET, such as 2.SHIFT=1.SHIFT or 3.AMPL0=2.96*2.AMPL0"},
+      {{"--tie", "3.AMPL0=0*2.AMPL0"}, "--tie 3.AMPL0=0*2.AMPL0: '0' is no factor (a finite number other than 0)"},
+      {{"--tie", "3.AMPL0=x*2.AMPL0"}, "--tie 3.AMPL0=x*2.AMPL0: 'x' is no factor (a finite number other than 0)"},
+      {{"--tie", "3.AMPL0=2*C0"}, "--tie 3.AMPL0=2*C0: only fields of component records (N.FIELD) can be tied"},
+      {{"--tie", "3.AMPL0=2*3.AMPL0"}, "--tie 3.AMPL0=2*3.AMPL0: a parameter cannot be tied to itself"},
+      {{"--tie-velocity", "3"},
+       "--tie-velocity 3: write N=M, two record numbers (1, 2, ... as LINE shows them), such as 3=2"},
+      {{"--tie-velocity", "3=2.SHIFT"},
+       "--tie-velocity 3=2.SHIFT: write N=M, two record numbers (1, 2, ... as LINE shows them), such as 3=2"},
+      {{"--tie-velocity", "3=3"}, "--tie-velocity 3=3: a record cannot be tied to itself"},
       {{"--tie", "2.SHIFT=2.SHIFT"}, "--tie 2.SHIFT=2.SHIFT: a parameter cannot be tied to itself"},
       {{"--tie", "C0=C1"}, "--tie C0=C1: only fields of component records (N.FIELD) can be tied"},
       {{"--window", "6570:6550"}, "--window 6570:6550: W1 must lie below W2"},
