@@ -64,7 +64,7 @@ void BM_ExactVoigtProfile10000(benchmark::State& state) {
   const float GW = exact_voigt_gw(state.range(0));
   const kest::SampleThreads threads{static_cast<int>(state.range(1))};
   for (auto _ : state) {
-    kest::EXACT_VOIGT_PROFILE(GW, exact_voigt_a, X, XC, PROF, threads);
+    kest::exact_voigt_profile(GW, exact_voigt_a, X, XC, PROF, threads);
     benchmark::DoNotOptimize(PROF.data());
   }
 }
@@ -106,7 +106,7 @@ BENCHMARK(BM_VoigtHalfWidth)->Unit(benchmark::kMicrosecond);
 
 // The exact Voigt half width at the half-depth level of a component.
 void BM_ExactVoigtHalfWidth(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(kest::EXACT_VOIGT_HALFWIDTH(0.6931472f, 50.0f, exact_voigt_a));
+  for (auto _ : state) benchmark::DoNotOptimize(kest::exact_voigt_halfwidth(0.6931472f, 50.0f, exact_voigt_a));
 }
 BENCHMARK(BM_ExactVoigtHalfWidth)->Unit(benchmark::kMicrosecond);
 
@@ -140,7 +140,7 @@ void BM_LimbDarkenedAgainstRotGauss(benchmark::State& state) {
   std::chrono::duration<double> limb_darkened{0}, rotgauss{0};
   for (auto _ : state) {
     const auto start = Clock::now();
-    kest::LIMB_DARKENED_PROFILE(VSINI, SIGMA, EPSILON, X, line_centre, PROF);
+    kest::limb_darkened_profile(VSINI, SIGMA, EPSILON, X, line_centre, PROF);
     benchmark::DoNotOptimize(PROF.data());
     const auto middle = Clock::now();
     kest::ROTGAUSS_PROFILE(VSINI, SIGMA, X, line_centre, PROF);

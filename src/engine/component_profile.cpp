@@ -24,11 +24,11 @@ ComponentProfile component_profile(const Component& c, std::span<const REAL> X, 
       break;
     case Shape::exact_voigt:
       profile.PV.resize(X.size());
-      EXACT_VOIGT_PROFILE(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
+      exact_voigt_profile(r.WIDTH, r.WIDTH2, X, XC, profile.PV, threads);
       break;
     case Shape::limb_darkened:
       profile.PV.resize(X.size());
-      LIMB_DARKENED_PROFILE(r.WIDTH, r.WIDTH2, r.EXTRA1, X, XC, profile.PV, threads);
+      limb_darkened_profile(r.WIDTH, r.WIDTH2, r.EXTRA1, X, XC, profile.PV, threads);
       break;
     case Shape::rotation:
     case Shape::gauss:

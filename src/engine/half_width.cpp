@@ -35,8 +35,8 @@ HalfWidthSolve solve_half_width(const Component& c, REAL PHALF, HalfWidthEvents&
     case Shape::exact_voigt:
     case Shape::limb_darkened: {
       const BracketedHalfWidth b = c.shape == Shape::exact_voigt
-                                       ? EXACT_VOIGT_HALFWIDTH(PHALF, r.WIDTH, r.WIDTH2)
-                                       : LIMB_DARKENED_HALFWIDTH(PHALF, r.WIDTH, r.WIDTH2, r.EXTRA1, line_centre(r));
+                                       ? exact_voigt_halfwidth(PHALF, r.WIDTH, r.WIDTH2)
+                                       : limb_darkened_halfwidth(PHALF, r.WIDTH, r.WIDTH2, r.EXTRA1, line_centre(r));
       events.bracketed(b.HW, b.bracket_width);
       solve.half_width = SolvedHalfWidth{b.HW, b.evaluations, true};
       return solve;

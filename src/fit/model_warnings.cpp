@@ -125,7 +125,7 @@ std::optional<Warning> quadrature_warning(const ModelParts& model, std::size_t k
   std::vector<REAL> exact(model.X.size());
   {
     const FaultWatch watch;
-    EXACT_VOIGT_PROFILE(c.settled.WIDTH, c.settled.WIDTH2, model.X, line_centre(c.settled), exact, SampleThreads{1});
+    exact_voigt_profile(c.settled.WIDTH, c.settled.WIDTH2, model.X, line_centre(c.settled), exact, SampleThreads{1});
     if (watch.fault() != FpFault::none) return std::nullopt;
   }
   const std::optional<std::vector<REAL>> with_exact = recomposed(model, k, exact);

@@ -109,7 +109,7 @@ TEST(ExactVoigt, AgreesWithTheQuadratureShapeWhereTheRuleResolvesTheLine) {
   for (const Case c : {Case{0.1f, 3.2}, Case{0.2f, 5.0}, Case{0.5f, 5.0}, Case{1.0f, 5.0},
                        Case{2.0f, 5.0}, Case{3.0f, 5.0}}) {
     std::vector<float> F(X.size()), V(X.size());
-    EXACT_VOIGT_PROFILE(GW, c.A, X, XC, F);
+    exact_voigt_profile(GW, c.A, X, XC, F);
     VOIGT_PROFILE(GW, c.A, X, XC, V);
     const double scale = std::sqrt(static_cast<double>(GW)) / voigt_function(c.A, 0.0);
     int compared = 0;
@@ -129,7 +129,7 @@ TEST(ExactVoigt, ZeroDampingIsTheGaussBitForBit) {
   for (const float GW : {0.5f, 20.0f, 50.0f, 1234.5f}) {
     const std::vector<float> X = grid_around(XC, 0.0007f, 4000);
     std::vector<float> PROF(X.size());
-    EXACT_VOIGT_PROFILE(GW, 0.0f, X, XC, PROF);
+    exact_voigt_profile(GW, 0.0f, X, XC, PROF);
     for (std::size_t i = 0; i < X.size(); ++i) {
       const double d = static_cast<double>(X[i]) - XC;
       EXPECT_EQ(PROF[i], static_cast<float>(std::exp(-static_cast<double>(GW) * d * d)))
@@ -143,8 +143,8 @@ TEST(ExactVoigt, IsOneAtTheCentreEvenInXAndInTheDampingAndPositiveEverywhere) {
   const std::vector<float> X = grid_around(XC, 0.37f, 400);  // out to v of some 1000
   for (const float A : {0.0f, 1e-3f, 0.5f, 9.1f, 1e3f}) {
     std::vector<float> plus(X.size()), minus(X.size());
-    EXACT_VOIGT_PROFILE(50.0f, A, X, XC, plus);
-    EXACT_VOIGT_PROFILE(50.0f, -A, X, XC, minus);
+    exact_voigt_profile(50.0f, A, X, XC, plus);
+    exact_voigt_profile(50.0f, -A, X, XC, minus);
     EXPECT_EQ(plus[400], 1.0f) << "a=" << A;
     EXPECT_EQ(std::memcmp(plus.data(), minus.data(), plus.size() * sizeof(float)), 0) << "a=" << A;
     for (std::size_t i = 0; i < X.size(); ++i) {
@@ -178,7 +178,7 @@ TEST(ExactVoigt, FarWingsFollowTheAsymptoticSeriesWhereTheQuadratureShapeFails) 
     const double expected = w.real() / H0;
     EXPECT_NEAR(exact_voigt_ratio(line, X[0]) / expected, 1.0, 1e-9) << "a=" << c.A << " v=" << c.v;
     std::vector<float> F(1), V(1);
-    EXACT_VOIGT_PROFILE(1.0f, c.A, X, 0.0f, F);
+    exact_voigt_profile(1.0f, c.A, X, 0.0f, F);
     VOIGT_PROFILE(1.0f, c.A, X, 0.0f, V);
     EXPECT_NEAR(F[0] / expected, 1.0, 1e-7) << "a=" << c.A << " v=" << c.v;
     EXPECT_LT(V[0] / expected, c.quadrature_over_exact_below) << "a=" << c.A << " v=" << c.v;
@@ -196,7 +196,7 @@ TEST(ExactVoigt, HalfWidthMatchesCrossingsSolvedByMpmath) {
     EXPECT_NEAR(crossing.distance / v_half, 1.0, 1e-7) << "a=" << A << " level=" << LEVEL;
     for (const float GW : {1.0f, 50.0f, 3e-4f}) {
       const double expected = v_half * centre / std::sqrt(static_cast<double>(GW));
-      const BracketedHalfWidth hw = EXACT_VOIGT_HALFWIDTH(LEVEL, GW, A);
+      const BracketedHalfWidth hw = exact_voigt_halfwidth(LEVEL, GW, A);
       // The solve's 1e-7 bracket and the REAL rounding of HW.
       const double half_spacing = 0.5 * (static_cast<double>(std::nextafter(hw.HW, REAL_MAX)) - hw.HW);
       EXPECT_NEAR(hw.HW, expected, 1e-7 * expected + half_spacing)
@@ -206,7 +206,7 @@ TEST(ExactVoigt, HalfWidthMatchesCrossingsSolvedByMpmath) {
                 static_cast<float>(crossing.bracket_width * centre / std::sqrt(static_cast<double>(GW))))
           << "a=" << A << " level=" << LEVEL;
       EXPECT_EQ(hw.evaluations, static_cast<std::int32_t>(crossing.evaluations));
-      EXPECT_EQ(EXACT_VOIGT_HALFWIDTH(LEVEL, GW, -A).HW, hw.HW) << "a=" << A << " level=" << LEVEL;
+      EXPECT_EQ(exact_voigt_halfwidth(LEVEL, GW, -A).HW, hw.HW) << "a=" << A << " level=" << LEVEL;
       // At a = 0 the first guess is the Gaussian crossing itself: one evaluation may hit it.
       EXPECT_GE(hw.evaluations, 1);
       EXPECT_LT(hw.evaluations, 40) << "a=" << A << " level=" << LEVEL;
@@ -233,7 +233,7 @@ TEST(ExactVoigt, LevelCrossingConvergesFromTheTiniestToTheLargestDampingAndLevel
 }
 
 TEST(ExactVoigt, HalfWidthAtLevelOneIsTheCentre) {
-  const BracketedHalfWidth hw = EXACT_VOIGT_HALFWIDTH(1.0f, 50.0f, 0.5f);
+  const BracketedHalfWidth hw = exact_voigt_halfwidth(1.0f, 50.0f, 0.5f);
   EXPECT_EQ(hw.HW, 0.0f);
   EXPECT_EQ(hw.bracket_width, 0.0f);
 }
@@ -251,7 +251,7 @@ TEST(ExactVoigt, ZeroLevelAndZeroGaussianCoefficientDivideByZero) {
                        Case{1e-3f, 1e4f, FpFault::none}}) {
     for (const float A : {0.0f, 0.5f, 9.1f}) {
       std::feclearexcept(FE_ALL_EXCEPT);
-      const BracketedHalfWidth hw = EXACT_VOIGT_HALFWIDTH(c.LEVEL, c.GW, A);
+      const BracketedHalfWidth hw = exact_voigt_halfwidth(c.LEVEL, c.GW, A);
       const int raised = std::fetestexcept(TRAPPED);
       EXPECT_EQ(fault_of_flags(raised), c.fault) << "level=" << c.LEVEL << " GW=" << c.GW << " a=" << A;
       if (c.fault == FpFault::none) {
@@ -286,7 +286,7 @@ TEST(ExactVoigt, ExtremeRealFieldsRaiseNoTrappedFlag) {
     for (const float A : {0.0f, REAL_TINY, 1.0f, 1e30f, REAL_MAX, -REAL_MAX}) {
       for (const float XC : {-REAL_MAX, 0.0f, 5000.0f, REAL_MAX}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXACT_VOIGT_PROFILE(GW, A, X, XC, PROF);
+        exact_voigt_profile(GW, A, X, XC, PROF);
         EXPECT_EQ(std::fetestexcept(TRAPPED), 0) << "GW=" << GW << " a=" << A << " XC=" << XC;
         for (const float p : PROF) EXPECT_TRUE(p >= 0.0f && p <= 1.0f) << p;
       }
@@ -294,7 +294,7 @@ TEST(ExactVoigt, ExtremeRealFieldsRaiseNoTrappedFlag) {
       // REAL result does; nothing else faults.
       for (const float LEVEL : {REAL_TINY, 0.5f, 0.99999994f}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        const BracketedHalfWidth hw = EXACT_VOIGT_HALFWIDTH(LEVEL, GW, A);
+        const BracketedHalfWidth hw = exact_voigt_halfwidth(LEVEL, GW, A);
         const int expected = std::isinf(hw.HW) ? FE_OVERFLOW : 0;
         EXPECT_EQ(std::fetestexcept(TRAPPED), expected) << "GW=" << GW << " a=" << A << " level=" << LEVEL;
         EXPECT_GE(hw.HW, 0.0f);  // a tiny width underflows to 0, which is no fault
@@ -307,8 +307,8 @@ TEST(ExactVoigt, OneAndTwoThreadsGiveTheSameBytes) {
   const float XC = 6562.8f;
   const std::vector<float> X = grid_around(XC, 0.003f, 5000);
   std::vector<float> one(X.size()), two(X.size(), -1.0f);
-  EXACT_VOIGT_PROFILE(20.0f, 0.7f, X, XC, one, SampleThreads{1});
-  EXACT_VOIGT_PROFILE(20.0f, 0.7f, X, XC, two, SampleThreads{2});
+  exact_voigt_profile(20.0f, 0.7f, X, XC, one, SampleThreads{1});
+  exact_voigt_profile(20.0f, 0.7f, X, XC, two, SampleThreads{2});
   EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof(float)), 0);
 }
 
@@ -316,7 +316,7 @@ TEST(ExactVoigt, WritesExactlyOneValuePerSampleGiven) {
   const float XC = 5000.0f;
   const std::vector<float> X{XC, XC + 0.1f, XC - 0.1f};
   std::vector<float> PROF(5, -7.0f);
-  EXACT_VOIGT_PROFILE(50.0f, 0.5f, std::span<const float>(X), XC, std::span<float>(PROF).first(3));
+  exact_voigt_profile(50.0f, 0.5f, std::span<const float>(X), XC, std::span<float>(PROF).first(3));
   EXPECT_EQ(PROF[0], 1.0f);
   EXPECT_EQ(PROF[1], PROF[2]);
   EXPECT_GT(PROF[1], 0.0f);

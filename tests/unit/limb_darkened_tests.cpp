@@ -67,7 +67,7 @@ TEST(LimbDarkened, ProfileFollowsTheIndependentConvolution) {
         << "vsini " << r.VSINI << " sigma " << r.SIGMA << " eps " << r.EPSILON << " x " << r.X;
     const std::vector<float> X{r.X};
     std::vector<float> PROF(1);
-    LIMB_DARKENED_PROFILE(r.VSINI, r.SIGMA, r.EPSILON, X, r.XC, PROF);
+    limb_darkened_profile(r.VSINI, r.SIGMA, r.EPSILON, X, r.XC, PROF);
     EXPECT_NEAR(static_cast<double>(PROF[0]) / r.ratio, 1.0, REAL_ROUNDING + 1e-10)
         << "vsini " << r.VSINI << " sigma " << r.SIGMA << " eps " << r.EPSILON << " x " << r.X;
   }
@@ -82,7 +82,7 @@ TEST(LimbDarkened, HalfWidthFollowsTheIndependentRoot) {
     double hw = 0.0;
     in >> level >> vsini >> sigma >> eps >> xc >> hw;
     ASSERT_FALSE(in.fail()) << text;
-    const BracketedHalfWidth result = LIMB_DARKENED_HALFWIDTH(
+    const BracketedHalfWidth result = limb_darkened_halfwidth(
         single(level), single(vsini), single(sigma), single(eps), single(xc));
     // The bracket's middle lies within 0.5e-7 of the root; the REAL adds its rounding.
     EXPECT_NEAR(static_cast<double>(result.HW) / hw, 1.0, 0.5e-7 + REAL_ROUNDING) << text;
@@ -145,7 +145,7 @@ TEST(LimbDarkened, UniformDiscGivesTheRotationGaussShape) {
     std::vector<float> X;
     for (int i = -150; i <= 150; ++i) X.push_back(c.XC + 0.02f * static_cast<float>(i));
     std::vector<float> limb_darkened(X.size()), rotgauss(X.size());
-    LIMB_DARKENED_PROFILE(c.VSINI, c.SIGMA, 0.0f, X, c.XC, limb_darkened);
+    limb_darkened_profile(c.VSINI, c.SIGMA, 0.0f, X, c.XC, limb_darkened);
     ROTGAUSS_PROFILE(c.VSINI, c.SIGMA, X, c.XC, rotgauss);
     for (std::size_t j = 0; j < X.size(); ++j) {
       EXPECT_NEAR(limb_darkened[j], rotgauss[j], 1e-6) << "vsini " << c.VSINI << " x " << X[j];
@@ -192,7 +192,7 @@ TEST(LimbDarkened, EvenAboutTheCentreAndBlindToTheWidthsSigns) {
     mirrored.push_back(-(XC - d));
   }
   std::vector<float> reference(X.size());
-  LIMB_DARKENED_PROFILE(150.0f, 0.05f, 0.6f, X, XC, reference);
+  limb_darkened_profile(150.0f, 0.05f, 0.6f, X, XC, reference);
   for (std::size_t j = 0; j < X.size(); j += 2) EXPECT_EQ(reference[j], reference[j + 1]);
   struct Signs {
     float VSINI, SIGMA, XC;
@@ -200,7 +200,7 @@ TEST(LimbDarkened, EvenAboutTheCentreAndBlindToTheWidthsSigns) {
   for (const Signs s :
        {Signs{-150.0f, 0.05f, XC}, Signs{150.0f, -0.05f, XC}, Signs{-150.0f, -0.05f, -XC}}) {
     std::vector<float> PROF(X.size());
-    LIMB_DARKENED_PROFILE(s.VSINI, s.SIGMA, 0.6f, s.XC < 0.0f ? mirrored : X, s.XC, PROF);
+    limb_darkened_profile(s.VSINI, s.SIGMA, 0.6f, s.XC < 0.0f ? mirrored : X, s.XC, PROF);
     EXPECT_EQ(PROF, reference) << "vsini " << s.VSINI << " sigma " << s.SIGMA << " xc " << s.XC;
   }
 }
@@ -210,8 +210,8 @@ TEST(LimbDarkened, EveryValueIsTheSameOnOneAndTwoThreads) {
   for (int i = 0; i < 3000; ++i) X.push_back(4475.0f + 0.004f * static_cast<float>(i));
   const auto profiles = [&](int threads) {
     std::vector<float> narrow(X.size()), broad(X.size());
-    LIMB_DARKENED_PROFILE(150.0f, 0.05f, 0.6f, X, 4481.0f, narrow, SampleThreads{threads});
-    LIMB_DARKENED_PROFILE(20.0f, 0.3f, 0.6f, X, 4481.0f, broad, SampleThreads{threads});
+    limb_darkened_profile(150.0f, 0.05f, 0.6f, X, 4481.0f, narrow, SampleThreads{threads});
+    limb_darkened_profile(20.0f, 0.3f, 0.6f, X, 4481.0f, broad, SampleThreads{threads});
     return std::make_pair(narrow, broad);
   };
   EXPECT_EQ(profiles(1), profiles(2));
@@ -235,11 +235,11 @@ TEST(LimbDarkened, ExtremeValuesRaiseNoTrappedFlag) {
           }
           std::vector<float> PROF(X.size());
           std::feclearexcept(FE_ALL_EXCEPT);
-          LIMB_DARKENED_PROFILE(VSINI, SIGMA, eps, X, XC, PROF);
+          limb_darkened_profile(VSINI, SIGMA, eps, X, XC, PROF);
           // A half width beyond the REAL range overflows when it is stored (the next test).
           const LimbDarkenedLine line(VSINI, SIGMA, eps, XC);
           if (line.rotation_half_width() + 11.0 * line.gaussian_scale() < largest) {
-            for (const float LEVEL : levels) LIMB_DARKENED_HALFWIDTH(LEVEL, VSINI, SIGMA, eps, XC);
+            for (const float LEVEL : levels) limb_darkened_halfwidth(LEVEL, VSINI, SIGMA, eps, XC);
           }
           ASSERT_EQ(std::fetestexcept(TRAPPED), 0)
               << "vsini " << VSINI << " sigma " << SIGMA << " xc " << XC << " eps " << eps;
@@ -255,12 +255,12 @@ TEST(LimbDarkened, ExtremeValuesRaiseNoTrappedFlag) {
 TEST(LimbDarkened, HalfWidthBeyondTheRealRangeOverflows) {
   constexpr float largest = std::numeric_limits<float>::max();
   std::feclearexcept(FE_ALL_EXCEPT);
-  const BracketedHalfWidth fits = LIMB_DARKENED_HALFWIDTH(0.5f, 1.0f, largest / 4.0f, 0.6f, 1.0f);
+  const BracketedHalfWidth fits = limb_darkened_halfwidth(0.5f, 1.0f, largest / 4.0f, 0.6f, 1.0f);
   EXPECT_EQ(std::fetestexcept(TRAPPED), 0);
   EXPECT_NEAR(static_cast<double>(fits.HW) /
                   (static_cast<double>(largest / 4.0f) * std::sqrt(2.0 * std::log(2.0))),
               1.0, 1e-6);
-  LIMB_DARKENED_HALFWIDTH(0.5f, 1.0f, largest, 0.6f, 1.0f);
+  limb_darkened_halfwidth(0.5f, 1.0f, largest, 0.6f, 1.0f);
   EXPECT_EQ(std::fetestexcept(TRAPPED), FE_OVERFLOW);
 }
 
@@ -271,7 +271,7 @@ TEST(LimbDarkened, BothWidthsZeroDivideByZeroAndLeaveASpike) {
     std::vector<float> PROF(X.size(), -1.0f);
     const std::size_t count = with_samples ? X.size() : 0;
     std::feclearexcept(FE_ALL_EXCEPT);
-    LIMB_DARKENED_PROFILE(0.0f, 0.0f, 0.6f, std::span<const float>(X).first(count), XC,
+    limb_darkened_profile(0.0f, 0.0f, 0.6f, std::span<const float>(X).first(count), XC,
                           std::span<float>(PROF).first(count));
     EXPECT_EQ(std::fetestexcept(TRAPPED), FE_DIVBYZERO) << "samples " << with_samples;
     if (with_samples) {
@@ -279,7 +279,7 @@ TEST(LimbDarkened, BothWidthsZeroDivideByZeroAndLeaveASpike) {
     }
   }
   std::feclearexcept(FE_ALL_EXCEPT);
-  const BracketedHalfWidth spike = LIMB_DARKENED_HALFWIDTH(0.5f, 150.0f, 0.0f, 0.6f, 0.0f);
+  const BracketedHalfWidth spike = limb_darkened_halfwidth(0.5f, 150.0f, 0.0f, 0.6f, 0.0f);
   EXPECT_EQ(std::fetestexcept(TRAPPED), FE_DIVBYZERO);
   EXPECT_EQ(spike.HW, 0.0f);
 }
@@ -289,7 +289,7 @@ TEST(LimbDarkened, BothWidthsZeroDivideByZeroAndLeaveASpike) {
 TEST(LimbDarkened, LevelZeroDividesByZero) {
   for (const float SIGMA : {0.05f, 0.0f}) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    const BracketedHalfWidth result = LIMB_DARKENED_HALFWIDTH(0.0f, 150.0f, SIGMA, 0.6f, 4481.0f);
+    const BracketedHalfWidth result = limb_darkened_halfwidth(0.0f, 150.0f, SIGMA, 0.6f, 4481.0f);
     EXPECT_EQ(std::fetestexcept(TRAPPED), FE_DIVBYZERO) << "sigma " << SIGMA;
     EXPECT_EQ(result.evaluations, 0) << "sigma " << SIGMA;
   }

@@ -10,7 +10,7 @@
 // disc edge exact to the rounding of that difference however large B is.
 //
 // The terms are given in one of two scalings, by how broad the Gaussian is against the disc:
-// the "broad" ones (B <= NARROW_GAUSSIAN_FROM) are sqrt(pi)/B times the convolutions with the
+// the "broad" ones (B <= narrow_gaussian_from) are sqrt(pi)/B times the convolutions with the
 // Gaussian density of sigma, the "narrow" ones (B above it) sqrt(pi) times them. Within one
 // scaling the two terms may be added with any weights.
 //
@@ -24,23 +24,23 @@
 namespace kest::profiles {
 
 // The quadratures keep only the part of the line where the Gaussian factor lies within
-// exp(-WINDOW_REACH^2) = exp(-64) = 1.6e-28 of its largest value over the disc: what lies
+// exp(-window_reach^2) = exp(-64) = 1.6e-28 of its largest value over the disc: what lies
 // beyond adds below 1e-23 of the term (its other factors grow at most as a power of the
 // window's size, which the Gaussian's vanishing bounds), far below the quadrature's 1e-12.
-inline constexpr double WINDOW_REACH = 8.0;
+inline constexpr double window_reach = 8.0;
 
-// Above B = 16 = 2 WINDOW_REACH the far disc edge b = a + 2B lies at least WINDOW_REACH beyond
+// Above B = 16 = 2 window_reach the far disc edge b = a + 2B lies at least window_reach beyond
 // the window's end (b >= B when a <= 0, b > a + 32 when a > 0), and the narrow form (the
 // Gaussian variable z, the near edge taken apart) applies; up to it the broad form (the disc
 // angle, both edges in reach) does.
-inline constexpr double NARROW_GAUSSIAN_FROM = 16.0;
+inline constexpr double narrow_gaussian_from = 16.0;
 
 // Up to B = 1 the parabola's Taylor series in B is summed in place of its closed form. The
 // closed form loses to cancellation between its erf and exp terms a share of its value that
 // grows as B falls (against 80-digit values: up to 2e-13 at B = 1, 6e-12 at B = 0.1, 6e-11 at
 // B = 0.05, for U up to 12); the series stays within 1e-14 up to B = 3 (beyond B = 4 its own
 // terms cancel).
-inline constexpr double PARABOLA_SERIES_UP_TO = 1.0;
+inline constexpr double parabola_series_up_to = 1.0;
 
 // Broad form, sqrt(pi)/B times the half-ellipse term: the integral over the disc angle t of
 // cos^2 t exp(-(U - B sin t)^2), by adaptive Gauss-Kronrod quadrature to 1e-12 relative.

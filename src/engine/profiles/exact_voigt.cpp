@@ -31,7 +31,7 @@ double exact_voigt_ratio(const ExactVoigtLine& line, double offset) {
   return voigt_function(line.a, v) / line.centre_value;
 }
 
-void EXACT_VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF,
+void exact_voigt_profile(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF,
                          SampleThreads threads) {
   const ExactVoigtLine line = exact_voigt_line(GW, A);
   const std::size_t count = std::min(X.size(), PROF.size());
@@ -56,7 +56,7 @@ profiles::LevelCrossing exact_voigt_level_crossing(double level, double a) {
   return profiles::solve_level_crossing(ratio, level, first_guess);
 }
 
-BracketedHalfWidth EXACT_VOIGT_HALFWIDTH(REAL LEVEL, REAL GW, REAL A) {
+BracketedHalfWidth exact_voigt_halfwidth(REAL LEVEL, REAL GW, REAL A) {
   const double a = to_double(A);
   profiles::LevelCrossing crossing = exact_voigt_level_crossing(to_double(LEVEL), a);
   // v to the wavelength unit: x - XC = v H(|a|, 0) / sqrt(GW).

@@ -38,7 +38,7 @@ double exact_voigt_ratio(const ExactVoigtLine& line, double offset);
 
 // The F profile at every X[j] into PROF[j] (X and PROF have the same size), each value
 // evaluated in double and stored as REAL; every value is the same for any thread count.
-void EXACT_VOIGT_PROFILE(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF,
+void exact_voigt_profile(REAL GW, REAL A, std::span<const REAL> X, REAL XC, std::span<REAL> PROF,
                          SampleThreads threads = {});
 
 // The first guess of the crossing of LEVEL in v: the Gaussian crossing sqrt(-ln LEVEL) and the
@@ -55,6 +55,6 @@ profiles::LevelCrossing exact_voigt_level_crossing(double level, double a);
 // half-depth level PHALF): the crossing in v, then HW = v * H(|a|, 0) / sqrt(GW). LEVEL = 0
 // faults in the start formula and GW = 0 in that last division (division by zero, both).
 // The half width and the solver's final bracket are in the unit of the wavelengths.
-BracketedHalfWidth EXACT_VOIGT_HALFWIDTH(REAL LEVEL, REAL GW, REAL A);
+BracketedHalfWidth exact_voigt_halfwidth(REAL LEVEL, REAL GW, REAL A);
 
 }  // namespace kest

@@ -15,17 +15,17 @@ namespace {
 // The 61-point Kronrod rule with its embedded 30-point Gauss rule (for its error estimate); a
 // piece is halved until the difference of the two is within 1e-12 of the piece's integral.
 using KronrodRule = boost::math::quadrature::gauss_kronrod<double, 61>;
-constexpr double QUADRATURE_TOLERANCE = 1e-12;
+constexpr double quadrature_tolerance = 1e-12;
 
 // Halving depth: a piece of the window is at most pi (or a few tens of Gaussian widths) long and
 // holds one side of a Gaussian, which the rule resolves after a handful of halvings; the limit
 // (2^20 pieces at most) is never reached by a smooth integrand.
-constexpr unsigned QUADRATURE_DEPTH = 20;
+constexpr unsigned quadrature_depth = 20;
 
 template <class F>
 double integrate(F&& f, double lo, double hi) {
   if (!(hi > lo)) return 0.0;
-  return KronrodRule::integrate(f, lo, hi, QUADRATURE_DEPTH, QUADRATURE_TOLERANCE);
+  return KronrodRule::integrate(f, lo, hi, quadrature_depth, quadrature_tolerance);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ double half_ellipse_broad(double U, double B) {
   // The Gaussian's largest value over the chord [-B, B] lies at v = min(U, B), d from U.
   const double nearest = std::min(U, B);
   const double d = U - nearest;
-  const double reach = std::sqrt(d * d + WINDOW_REACH * WINDOW_REACH);
+  const double reach = std::sqrt(d * d + window_reach * window_reach);
   const auto angle_of = [B](double v) { return std::asin(std::clamp(v / B, -1.0, 1.0)); };
   const double t_lo = angle_of(U - reach);
   const double t_peak = angle_of(nearest);
@@ -50,7 +50,7 @@ double half_ellipse_narrow(double a, double b, double B) {
   // The Gaussian's largest value over [a, b] lies at z = max(a, 0); b lies beyond the window
   // (b - a = 2B).
   const double nearest = std::max(a, 0.0);
-  const double reach = std::sqrt(nearest * nearest + WINDOW_REACH * WINDOW_REACH);
+  const double reach = std::sqrt(nearest * nearest + window_reach * window_reach);
   if (a < -reach) {
     // Both disc edges beyond the window: a smooth integrand, peaked at z = 0.
     const auto integrand = [a, b, B](double z) {

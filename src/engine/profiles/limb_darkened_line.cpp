@@ -22,12 +22,12 @@ namespace {
 // sqrt(pi) exp(-d^2) against a centre of at least 0.99 sqrt(pi) pi/4. So the profile is below
 // 1.8e-49 there, under half the smallest positive REAL (7e-46): it would be stored as 0 anyway,
 // and it lies below every level a half width can be asked for.
-constexpr double NEGLIGIBLE_EXPONENT = 50.0 * std::numbers::ln10;
+constexpr double negligible_exponent = 50.0 * std::numbers::ln10;
 
 constexpr double PI = std::numbers::pi;
 // pi^(3/2): the broad and narrow terms are sqrt(pi) (over B) times the convolutions, and the
 // kernel's weights carry a further 1/pi.
-constexpr double PI_THREE_HALVES = PI / std::numbers::inv_sqrtpi;
+constexpr double pi_three_halves = PI / std::numbers::inv_sqrtpi;
 
 }  // namespace
 
@@ -48,12 +48,12 @@ LimbDarkenedLine::LimbDarkenedLine(REAL VSINI, REAL SIGMA, REAL EPSILON, REAL XC
     density_scale_ = 2.0 / (kernel_area * L_);
   } else {
     B_ = L_ / s_;
-    if (B_ <= NARROW_GAUSSIAN_FROM) {
+    if (B_ <= narrow_gaussian_from) {
       form_ = Form::broad_gaussian;
-      density_scale_ = 2.0 * PI / (PI_THREE_HALVES * kernel_area * s_);
+      density_scale_ = 2.0 * PI / (pi_three_halves * kernel_area * s_);
     } else {
       form_ = Form::narrow_gaussian;
-      density_scale_ = 2.0 * PI / (PI_THREE_HALVES * kernel_area * L_);
+      density_scale_ = 2.0 * PI / (pi_three_halves * kernel_area * L_);
     }
   }
   centre_ = weighted_terms(0.0);
@@ -83,14 +83,14 @@ double LimbDarkenedLine::weighted_terms(double distance) const {
   }
   const double a = (distance - L_) / s_;
   const double nearest = std::max(a, 0.0);
-  if (nearest * nearest >= NEGLIGIBLE_EXPONENT) return 0.0;
+  if (nearest * nearest >= negligible_exponent) return 0.0;
   const double b = (distance + L_) / s_;
   double disc = 0.0, limb = 0.0;
   if (form_ == Form::broad_gaussian) {
     const double U = distance / s_;
     if (disc_weight_ != 0.0) disc = half_ellipse_broad(U, B_);
     if (limb_weight_ != 0.0) {
-      limb = B_ <= PARABOLA_SERIES_UP_TO ? parabola_series(U, B_)
+      limb = B_ <= parabola_series_up_to ? parabola_series(U, B_)
                                          : parabola_integral(a, b) / (B_ * B_ * B_);
     }
   } else {

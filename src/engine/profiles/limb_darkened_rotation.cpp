@@ -10,7 +10,7 @@
 
 namespace kest {
 
-void LIMB_DARKENED_PROFILE(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const REAL> X, REAL XC,
+void limb_darkened_profile(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const REAL> X, REAL XC,
                            std::span<REAL> PROF, SampleThreads threads) {
   const profiles::LimbDarkenedLine line(VSINI, SIGMA, EPSILON, XC);
   const std::size_t count = std::min(X.size(), PROF.size());
@@ -19,7 +19,7 @@ void LIMB_DARKENED_PROFILE(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const
   });
 }
 
-BracketedHalfWidth LIMB_DARKENED_HALFWIDTH(REAL LEVEL, REAL VSINI, REAL SIGMA, REAL EPSILON,
+BracketedHalfWidth limb_darkened_halfwidth(REAL LEVEL, REAL VSINI, REAL SIGMA, REAL EPSILON,
                                            REAL XC) {
   const profiles::LimbDarkenedLine line(VSINI, SIGMA, EPSILON, XC);
   const double level = to_double(LEVEL);

@@ -15,7 +15,7 @@ namespace kest {
 // VSINI in km/s, SIGMA in the wavelength unit, 0 <= EPSILON <= 1; the signs of VSINI, SIGMA
 // and XC are dropped. VSINI (or XC) and SIGMA both 0 divide by zero before any sample. The
 // samples are spread over the threads; every value is the same for any thread count.
-void LIMB_DARKENED_PROFILE(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const REAL> X, REAL XC,
+void limb_darkened_profile(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const REAL> X, REAL XC,
                            std::span<REAL> PROF, SampleThreads threads = {});
 
 // The distance from the centre at which the profile falls to LEVEL (0 < LEVEL < 1), to 1e-7
@@ -24,7 +24,7 @@ void LIMB_DARKENED_PROFILE(REAL VSINI, REAL SIGMA, REAL EPSILON, std::span<const
 // (or L when SIGMA is 0, where the kernel reaches 0). With both widths 0 the half width is 0.
 // A LEVEL beyond [0, 1] is an invalid operation (a square root of the first guess), and the
 // half width is NaN.
-BracketedHalfWidth LIMB_DARKENED_HALFWIDTH(REAL LEVEL, REAL VSINI, REAL SIGMA, REAL EPSILON,
+BracketedHalfWidth limb_darkened_halfwidth(REAL LEVEL, REAL VSINI, REAL SIGMA, REAL EPSILON,
                                            REAL XC);
 
 }  // namespace kest

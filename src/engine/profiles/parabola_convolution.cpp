@@ -11,20 +11,20 @@ namespace kest::profiles {
 namespace {
 
 // sqrt(pi)/2: the integral of exp(-z^2) over [0, inf).
-constexpr double HALF_ROOT_PI = 0.5 / std::numbers::inv_sqrtpi;
+constexpr double half_root_pi = 0.5 / std::numbers::inv_sqrtpi;
 
 // The series stops once two successive terms are both below 1e-17 of the sum (and shrink from
 // there on): below a double's rounding. For B <= 1 and U below the cut-off (about 12) that
 // takes at most some 70 terms; the limit only guards the loop.
-constexpr double SERIES_STOP = 1e-17;
-constexpr int SERIES_TERM_LIMIT = 200;
+constexpr double series_stop = 1e-17;
+constexpr int series_term_limit = 200;
 
 }  // namespace
 
 double parabola_integral(double a, double b) {
   // erf b - erf a without cancellation: through erfc when both lie at or above 0 (b >= |a|).
   const double erf_difference = a >= 0.0 ? std::erfc(a) - std::erfc(b) : erf_or_one(b) + erf_or_one(-a);
-  const double gaussian_integral = HALF_ROOT_PI * erf_difference;
+  const double gaussian_integral = half_root_pi * erf_difference;
   return 0.5 * (b * exp_of_negative_square(a) - a * exp_of_negative_square(b)) -
          (a * b + 0.5) * gaussian_integral;
 }
@@ -38,7 +38,7 @@ double parabola_series(double U, double B) {
   double previous = 1.0;  // T_{n-1}
   double current = p;     // T_n
   double sum = 1.0 / 3.0;
-  for (int n = 1; n < SERIES_TERM_LIMIT; ++n) {
+  for (int n = 1; n < series_term_limit; ++n) {
     const double next = (p * current - q * previous) / static_cast<double>(n + 1);
     previous = current;
     current = next;
@@ -47,7 +47,7 @@ double parabola_series(double U, double B) {
       sum += current / ((k2 + 1.0) * (k2 + 3.0));
     }
     const bool shrinking = static_cast<double>(n + 1) > p;
-    if (shrinking && std::fabs(previous) + std::fabs(current) <= SERIES_STOP * sum) break;
+    if (shrinking && std::fabs(previous) + std::fabs(current) <= series_stop * sum) break;
   }
   return 4.0 * exp_of_negative_square(U) * sum;
 }
