@@ -18,7 +18,7 @@ batch_spectra() {
 }
 
 # The run folder's name of a spectrum: its file name without the extension, and without .gz
-# before that ("spectra/spec-0266-51602-0001.fits.gz" gives "spec-0266-51602-0001"; a name
+# before that ("spectra/sdss-0266-51602-0001.fits.gz" gives "sdss-0266-51602-0001"; a name
 # whose only dot comes first, ".hidden", stays whole). batch_stem_of SPECTRUM VARIABLE sets the
 # variable, in this shell: a million spectra cost no process each.
 batch_stem_of() {

@@ -5,7 +5,8 @@ parameter, so a median's standard error is 0.05 sigma and a width's 3 %; the bou
 
 from __future__ import annotations
 
-import importlib.util
+import importlib.machinery
+import types
 
 from main10_files import EXAMPLES
 
@@ -13,9 +14,10 @@ SCRIPT = EXAMPLES / "python" / "deblend_posterior.py"
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("deblend_posterior", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("deblend_posterior", str(SCRIPT))
+    module = types.ModuleType(loader.name)
+    module.__file__ = str(SCRIPT)
+    loader.exec_module(module)
     return module
 
 

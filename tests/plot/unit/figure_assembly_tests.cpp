@@ -240,10 +240,10 @@ TEST(FigureAssembly, TheNotesGiveTheTitleTheUnitsAndAirOrVacuum) {
   s.notes.object = "HD 116608";
   s.notes.flux_unit = "1.0E-17 erg/cm^2/s/Ang";
   s.notes.wavelengths = "vacuum";
-  s.notes.source = "spec_1.fits";
+  s.notes.source = "sdss_1.fits";
   const figure::FigureData d = assemble_figure(observed_sources(), inputs(s), request()).data;
   EXPECT_EQ(d.title, "HD 116608: plot fixture");
-  EXPECT_EQ(d.subtitle, "from spec\\_1.fits; rms of observed - model 1.291 over 3 samples");
+  EXPECT_EQ(d.subtitle, "from sdss\\_1.fits; rms of observed - model 1.291 over 3 samples");
   EXPECT_EQ(d.flux_label, "flux");
   EXPECT_EQ(d.flux_unit, "1.0E-17 erg/cm\\^2/s/Ang");
   EXPECT_EQ(d.wavelength_label, "vacuum wavelength");

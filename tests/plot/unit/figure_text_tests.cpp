@@ -22,7 +22,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LiteralCase{"Plain", "HD 116608 (A1 V), 10^-17? no: 1.0E-17 erg/cm/s/Ang", "HD 116608 (A1 V), 10\\^-17? no: 1.0E-17 erg/cm/s/Ang"},
         // giza would lower the character after "_" and raise the one after "^".
-        LiteralCase{"SubscriptAndSuperscript", "spec_0390.fits erg/cm^2", "spec\\_0390.fits erg/cm\\^2"},
+        LiteralCase{"SubscriptAndSuperscript", "sdss_0390.fits erg/cm^2", "sdss\\_0390.fits erg/cm\\^2"},
         LiteralCase{"BracesAndBackslash", "{a}\\b", "\\{a\\}\\\\b"},
         LiteralCase{"AngstromLetterAndSign", "erg/s/cm2/\xc3\x85 and \xe2\x84\xab", "erg/s/cm2/\\A and \\A"},
         LiteralCase{"MicronsLambdaSigma", "\xc2\xb5m \xce\xbcm \xce\xbb \xcf\x83", "\\gmm \\gmm \\gl \\gs"},

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"RunNamesTheObject", notes("hd 116608"), "H-alpha of HD 116608 (A1 V)", "H-alpha of HD 116608 (A1 V)"},
         TitleCase{"ObjectOnly", notes("GRW +70 5824", "grw.fits"), "  ", "GRW +70 5824"},
         TitleCase{"RunOnly", notes("", "grw.fits"), "The Sun around Mg I b", "The Sun around Mg I b"},
-        TitleCase{"SourceOnly", notes("", "spec_1.fits"), "", "spec\\_1.fits"},
+        TitleCase{"SourceOnly", notes("", "sdss_1.fits"), "", "sdss\\_1.fits"},
         TitleCase{"Nothing", notes(""), "", "main10 run in run\\_7"}),
     [](const auto& info) { return info.param.name; });
 
