@@ -29,7 +29,8 @@ docs/python.md is the guide.
 
 from . import _errors
 from ._errors import FitError, FloatingPointFault, HalfWidthWarning, InputError, Main10Error, RunStop
-from ._fit import FitResult, Likelihood, ReportItem, fit
+from ._fit import FitResult, ReportItem, fit
+from ._likelihood import Likelihood
 from ._run import FIELDS, Calibration, Component, DiscLine, Run
 from ._spectrum import Notes, Spectrum, import_spectrum
 from ._synthesis import AppliedComponent, Synthesis

@@ -1,20 +1,17 @@
-"""The least-squares fit of a run (as main10-fit makes it) and the likelihood of its observation."""
+"""The least-squares fit of a run, as main10-fit makes it."""
 
 from __future__ import annotations
 
 import json
-import math
-from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Optional, Sequence
+from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence
 
 import numpy as np
 
 from . import _engine
-from ._errors import InputError, Main10Error
+from ._likelihood import request_strings, window_texts
+from ._run import Run
 
-if TYPE_CHECKING:
-    from ._run import Run
-
-__all__ = ["ReportItem", "FitResult", "fit", "Likelihood"]
+__all__ = ["ReportItem", "FitResult", "fit"]
 
 # The fit's default iteration limit (main10-fit's --max-iterations).
 DEFAULT_MAX_ITERATIONS = 200
@@ -68,7 +65,7 @@ class FitResult:
         run: the fitted run, a copy with every fitted and tied value in place.
     """
 
-    def __init__(self, run: "Run", report_json: str, fitted_fsm: str) -> None:
+    def __init__(self, run: Run, report_json: str, fitted_fsm: str) -> None:
         self.report: Dict[str, Any] = _items(json.loads(report_json))
         free = self.report["free_parameters"]
         tied = self.report["tied_parameters"]
@@ -121,7 +118,7 @@ def _number(v: Any) -> float:
     return float("nan") if v is None else float(v)
 
 
-def _set_parameter(run: "Run", name: str, value: float) -> None:
+def _set_parameter(run: Run, name: str, value: float) -> None:
     """Puts a parameter's value (named as main10-fit names it) into a run."""
     if name in ("C0", "C1", "C2", "C3"):
         run.continuum[int(name[1])] = value
@@ -134,26 +131,8 @@ def _set_parameter(run: "Run", name: str, value: float) -> None:
         setattr(run.records()[int(record) - 1], field.lower(), value)
 
 
-def _windows(windows: Iterable[Any]) -> List[str]:
-    """Windows as main10-fit's --window takes them: "W1:W2", or pairs (W1, W2)."""
-    texts = []
-    for w in windows:
-        if isinstance(w, str):
-            texts.append(w)
-        else:
-            lo, hi = w
-            texts.append(f"{float(lo)!r}:{float(hi)!r}")
-    return texts
-
-
-def _strings(values: Iterable[str], what: str) -> List[str]:
-    if isinstance(values, str):
-        raise InputError(f"{what}: give a list of strings, not one string")
-    return [str(v) for v in values]
-
-
 def fit(
-    run: "Run",
+    run: Run,
     free: Sequence[str],
     ties: Sequence[str] = (),
     windows: Sequence[Any] = (),
@@ -191,88 +170,8 @@ def fit(
             or the solver failed (kind "work").
         InputError: a value of the run that no input file could carry.
     """
-    report_json, fitted_fsm = _engine.fit(run._to_dict(), _strings(free, "free"), _strings(ties, "ties"),
-                                          _windows(windows), int(max_iterations), int(threads), progress,
-                                          _strings(velocity_ties, "velocity_ties"), int(restarts), int(seed))
+    report_json, fitted_fsm = _engine.fit(run._to_dict(), request_strings(free, "free"),
+                                          request_strings(ties, "ties"), window_texts(windows),
+                                          int(max_iterations), int(threads), progress,
+                                          request_strings(velocity_ties, "velocity_ties"), int(restarts), int(seed))
     return FitResult(run, report_json, fitted_fsm)
-
-
-class Likelihood:
-    """The log-likelihood of a run's observation as a function of its free parameters, cheap to
-    evaluate at many points (to sample a posterior with emcee, for instance).
-
-    The model at a point is the fit's (:func:`fit`): the values replace those of the
-    component records, which are resolved as main10 resolves them, and profiles are kept by
-    what they depend on. With the uncertainties of the observation (a sigma for every sample)
-    the log-likelihood is ``-chi2/2``, chi2 being the fit's; without them every residual
-    (model minus observation on the model flux scale, over the windows' samples) counts with
-    the 1-sigma ``noise`` given (1 when not given): ``-chi2/(2 noise²)``. The constant of the
-    normalisation is left out.
-
-    Args:
-        run: the run (copied: later changes to it do not reach the likelihood).
-        free, ties, windows: as for :func:`fit`; the bounds of ``free`` give
-            :meth:`log_probability` its support.
-        noise: the 1-sigma noise of an observation without uncertainties, on the model flux
-            scale (the fit's ``rms`` estimates it). Refused with uncertainties.
-        threads: the threads profiles are computed on (0: one per core; 1 is often fastest for
-            a small model evaluated many times).
-        fault_value: what a point at which main10 would end its run gives; None raises the
-            error (FloatingPointFault, RunStop or InputError) instead.
-
-    Raises:
-        FitError: as :func:`fit`, for parameters or windows the run cannot take.
-    """
-
-    def __init__(self, run: "Run", free: Sequence[str], ties: Sequence[str] = (), windows: Sequence[Any] = (), *,
-                 noise: Optional[float] = None, threads: int = 0, fault_value: Optional[float] = None) -> None:
-        self._engine = _engine.Likelihood(run._to_dict(), _strings(free, "free"), _strings(ties, "ties"),
-                                          _windows(windows), int(threads))
-        if noise is not None:
-            if self._engine.weighted:
-                raise InputError("noise: the observation gives its own uncertainties")
-            noise = float(noise)
-            if not (math.isfinite(noise) and noise > 0):
-                raise InputError(f"noise: {noise!r} is not a positive finite number")
-        self.noise = 1.0 if noise is None else noise
-        self._scale = -0.5 / (self.noise * self.noise)
-        self.fault_value = fault_value
-        self.names: List[str] = list(self._engine.names)
-        self.start = np.array(self._engine.start, dtype=np.float64)
-        self.bounds = np.array(self._engine.bounds, dtype=np.float64).reshape(len(self.names), 2)
-
-    @property
-    def weighted(self) -> bool:
-        """The residuals are divided by the observation's uncertainties."""
-        return bool(self._engine.weighted)
-
-    @property
-    def samples_used(self) -> int:
-        """The samples inside the windows."""
-        return int(self._engine.samples_used)
-
-    def chi2(self, values: Sequence[float]) -> float:
-        """The fit's chi² at the point (one value per free parameter, in the order of
-        ``names``). Raises where main10 would end its run."""
-        return float(self._engine.chi2(np.asarray(values, dtype=np.float64)))
-
-    def __call__(self, values: Sequence[float]) -> float:
-        """The log-likelihood at the point; ``fault_value`` (or the error) where main10 would
-        end its run."""
-        try:
-            return self._scale * self.chi2(values)
-        except Main10Error:
-            if self.fault_value is None:
-                raise
-            return self.fault_value
-
-    def log_probability(self, values: Sequence[float]) -> float:
-        """The log-likelihood with a flat prior inside the bounds of ``free``: -inf outside."""
-        x = np.asarray(values, dtype=np.float64)
-        if np.any(x < self.bounds[:, 0]) or np.any(x > self.bounds[:, 1]):
-            return -math.inf
-        return self(x)
-
-    def __repr__(self) -> str:
-        weighting = "weighted by the observation's sigma" if self.weighted else f"noise {self.noise:g}"
-        return f"Likelihood({', '.join(self.names)}; {self.samples_used} samples, {weighting})"

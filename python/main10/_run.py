@@ -4,18 +4,16 @@ synthesise and fit."""
 from __future__ import annotations
 
 import os
-from typing import TYPE_CHECKING, Any, Dict, Iterable, List, Optional, Sequence, Tuple
+from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
 
 import numpy as np
 
 from . import _engine
 from ._errors import InputError
+from ._likelihood import Likelihood
 from ._spectrum import Notes, Spectrum
+from ._synthesis import Synthesis
 from ._values import code, double, integer, real, reals, text_line
-
-if TYPE_CHECKING:
-    from ._fit import Likelihood
-    from ._synthesis import Synthesis
 
 __all__ = ["Component", "Calibration", "DiscLine", "Run"]
 
@@ -424,7 +422,7 @@ class Run:
 
     # -- computing ----------------------------------------------------------------------------
 
-    def synthesize(self, *, threads: int = 0) -> "Synthesis":
+    def synthesize(self, *, threads: int = 0) -> Synthesis:
         """The model, as main10 computes it for these inputs, and the columns of its result files.
 
         Args:
@@ -439,17 +437,13 @@ class Run:
         A half-width solver that gives up warns with a HalfWidthWarning (main10 reports it in
         ERROR.TXT and goes on).
         """
-        from ._synthesis import Synthesis
-
-        return Synthesis._of(self, _engine.synthesize(self._to_dict(), int(threads)))
+        return Synthesis._of(self.observation, _engine.synthesize(self._to_dict(), int(threads)))
 
     def likelihood(self, free: Sequence[str], ties: Sequence[str] = (), windows: Sequence[Any] = (), *,
                    noise: Optional[float] = None, threads: int = 0,
-                   fault_value: Optional[float] = None) -> "Likelihood":
+                   fault_value: Optional[float] = None) -> Likelihood:
         """The log-likelihood of the observation as a function of the free parameters
         (:class:`main10.Likelihood`); made once, evaluated at many points."""
-        from ._fit import Likelihood
-
         return Likelihood(self, free, ties, windows, noise=noise, threads=threads, fault_value=fault_value)
 
     def log_likelihood(self, values: Sequence[float], free: Sequence[str], ties: Sequence[str] = (),

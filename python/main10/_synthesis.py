@@ -3,14 +3,12 @@
 from __future__ import annotations
 
 import warnings
-from typing import TYPE_CHECKING, Any, Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple
 
 import numpy as np
 
 from ._errors import HalfWidthWarning
-
-if TYPE_CHECKING:
-    from ._run import Run
+from ._spectrum import Spectrum
 
 __all__ = ["AppliedComponent", "Synthesis"]
 
@@ -78,10 +76,10 @@ class Synthesis:
     reports: List[str]
 
     @classmethod
-    def _of(cls, run: "Run", d: Dict[str, Any]) -> "Synthesis":
+    def _of(cls, observation: Spectrum, d: Dict[str, Any]) -> "Synthesis":
         s = cls()
-        s.wavelength = run.observation.wavelength.copy()
-        s.observed = run.observation.flux.copy()
+        s.wavelength = observation.wavelength.copy()
+        s.observed = observation.flux.copy()
         s.continuum = d["continuum"]
         s.model = d["model"]
         s.observed_minus_model = d["observed_minus_model"]
