@@ -55,14 +55,14 @@ int InputCursor::next_raw() {
 
 void InputCursor::consume_raw() { ++pos_; }
 
-int InputCursor::peek() {
+int InputCursor::peek_beyond_ordinary_byte() {
   const int c = next_raw();
   if (c == end_of_file) return at_record_start_ ? end_of_file : end_of_record;
   if (c == '\n' || c == '\r') return end_of_record;
   return c;
 }
 
-void InputCursor::advance() {
+void InputCursor::advance_beyond_ordinary_byte() {
   int c = next_raw();
   if (c == end_of_file) {
     // The end of a last line without a line feed.

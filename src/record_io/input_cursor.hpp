@@ -22,10 +22,21 @@ class InputCursor {
 
   // The next data byte of the current record (0..255), end_of_record at the record's end, or
   // end_of_file when no record is left. Does not move the position.
-  int peek();
+  int peek() {
+    // An ordinary byte in the buffer, the common case, without a call.
+    if (pos_ < filled_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') return buffer_[pos_];
+    return peek_beyond_ordinary_byte();
+  }
   // Steps past what peek() returned; past end_of_record means to the next record's first byte.
   // Does nothing at end_of_file.
-  void advance();
+  void advance() {
+    if (pos_ < filled_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') {
+      ++pos_;
+      at_record_start_ = false;
+      return;
+    }
+    advance_beyond_ordinary_byte();
+  }
   // Skips the rest of the current record, its end included: the next statement starts at the
   // beginning of the following record.
   void skip_record();
@@ -42,6 +53,8 @@ class InputCursor {
   [[noreturn]] void fail(const char* code, std::string_view message) const;
 
  private:
+  int peek_beyond_ordinary_byte();
+  void advance_beyond_ordinary_byte();
   int next_raw();      // the byte at the position, refilling the buffer; end_of_file at the end
   void consume_raw();  // steps one byte past the position
 

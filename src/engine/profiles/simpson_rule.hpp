@@ -32,10 +32,28 @@ struct LiveNodes {
   std::int32_t last;
 };
 
+// The interior nodes are taken in blocks of at most this many (even, so that after an even first
+// node every block starts at an odd one): the values of a block first, then their terms. The
+// integrand's library calls then keep no partial sum waiting across them, and the sum is the
+// same, term by term and in the same order.
+inline constexpr std::int32_t simpson_block = 64;
+
+// The values of the interior nodes first .. first + count - 1 (count <= simpson_block), in
+// order, into value: an integrand with a fill(first, count, value) of its own computes a block
+// at once; any other is asked node by node.
+template <class NodeIntegrand>
+void fill_values(NodeIntegrand& f, std::int32_t first, std::int32_t count, double* value) {
+  if constexpr (requires { f.fill(first, count, value); }) {
+    f.fill(first, count, value);
+  } else {
+    for (std::int32_t j = 0; j < count; ++j) value[j] = f(first + j);
+  }
+}
+
 // S = f(T2) + f(T1) (upper end first), then the interior nodes in order with weights
 // 4, 2, 4, ..., 2, 4; the result is S*h*one_third. end(i) is the integrand at the end nodes 0
-// and M, f(i) at the interior nodes (an integrand with work of its own at the ends, such as a
-// test for the limits, leaves it out of the interior nodes' loop).
+// and M, f at the interior nodes (an integrand with work of its own at the ends, such as a
+// test for the limits, leaves it out of the interior nodes' values).
 //
 // With live nodes given, the interior terms outside them, each +0, are left out: adding +0 to a
 // sum changes it only from -0 to +0, so one +0 is added at the end when any was left out. The
@@ -48,13 +66,23 @@ double simpson_rule(const SimpsonNodes<N>& nodes, EndIntegrand&& end, NodeIntegr
   // The interior nodes in order, odd ones weighted 4 and even ones 2: an even first node alone,
   // then pairs (odd, even), then an odd last node alone. The same sums in the same order as one
   // node at a time, without a test of the weight at every node.
+  double value[simpson_block];
   std::int32_t i = live.first;
-  if (i <= live.last && i % 2 == 0) S = S + 2.0 * f(i++);
-  for (; i < live.last; i += 2) {
-    S = S + 4.0 * f(i);
-    S = S + 2.0 * f(i + 1);
+  if (i <= live.last && i % 2 == 0) {
+    fill_values(f, i++, 1, value);
+    S = S + 2.0 * value[0];
   }
-  if (i == live.last) S = S + 4.0 * f(i);
+  while (i <= live.last) {
+    const std::int32_t count = live.last - i + 1 < simpson_block ? live.last - i + 1 : simpson_block;
+    fill_values(f, i, count, value);
+    std::int32_t j = 0;
+    for (; j + 1 < count; j += 2) {
+      S = S + 4.0 * value[j];
+      S = S + 2.0 * value[j + 1];
+    }
+    if (j < count) S = S + 4.0 * value[j];
+    i += count;
+  }
   if (live.first > 1 || live.last < M - 1) S = S + 0.0;
   return S * nodes.step * one_third;
 }
