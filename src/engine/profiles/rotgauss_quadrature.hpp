@@ -49,18 +49,21 @@ class RotGaussQuadrature {
   std::optional<double> integral(double ROT_U) const {
     // With B >= 0 no kernel value is negative (erf does not decrease, and at the two limits,
     // where cos t < 0, both factors change sign): no test at every node.
-    const auto end = [&](std::int32_t i) { return ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U); };
-    if (B_ >= 0.0) return simpson_rule(nodes_, end, InteriorValues{node_.data(), ROT_U}, live_nodes(ROT_U));
-    // The end nodes count too: there cos t < 0, and with B < 0 their values are negative.
-    bool negative_end = false;
-    const auto end_noted = [&](std::int32_t i) {
-      const double R = end(i);
-      if (R < 0.0) negative_end = true;
-      return R;
-    };
-    InteriorValues interior{node_.data(), ROT_U};
-    const double value = simpson_rule(nodes_, end_noted, interior, live_nodes(ROT_U));
-    if (negative_end || interior.negative) return std::nullopt;
+    if (B_ >= 0.0) {
+      return simpson_rule(
+          nodes_, [&](std::int32_t i) { return ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U); },
+          live_nodes(ROT_U));
+    }
+    bool negative = false;
+    const double value = simpson_rule(
+        nodes_,
+        [&](std::int32_t i) {
+          const double R = ROTGAUSS_KERNEL(node_[static_cast<std::size_t>(i)], ROT_U);
+          if (R < 0.0) negative = true;
+          return R;
+        },
+        live_nodes(ROT_U));
+    if (negative) return std::nullopt;
     return value;
   }
 
@@ -88,24 +91,6 @@ class RotGaussQuadrature {
   }
 
  private:
-  // ROTGAUSS_KERNEL at interior nodes, a block at a time: the erf of every U + B cos t, then of
-  // every U - B cos t, then the values; negative notes a value below 0.
-  struct InteriorValues {
-    const RotGaussNode* node;
-    double ROT_U;
-    bool negative = false;
-    void fill(std::int32_t first, std::int32_t count, double* value) {
-      double above[simpson_block];
-      double below[simpson_block];
-      for (std::int32_t j = 0; j < count; ++j) above[j] = erf_or_one(ROT_U + node[first + j].B_cos_t);
-      for (std::int32_t j = 0; j < count; ++j) below[j] = erf_or_one(ROT_U - node[first + j].B_cos_t);
-      for (std::int32_t j = 0; j < count; ++j) {
-        value[j] = node[first + j].cos_t * (above[j] - below[j]);
-        if (value[j] < 0.0) negative = true;
-      }
-    }
-  };
-
   double B_;
   SimpsonNodes<N> nodes_;
   std::array<RotGaussNode, M + 1> node_;

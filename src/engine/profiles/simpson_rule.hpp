@@ -38,21 +38,9 @@ struct LiveNodes {
 // same, term by term and in the same order.
 inline constexpr std::int32_t simpson_block = 64;
 
-// The values of the interior nodes first .. first + count - 1 (count <= simpson_block), in
-// order, into value: an integrand with a fill(first, count, value) of its own computes a block
-// at once; any other is asked node by node.
-template <class NodeIntegrand>
-void fill_values(NodeIntegrand& f, std::int32_t first, std::int32_t count, double* value) {
-  if constexpr (requires { f.fill(first, count, value); }) {
-    f.fill(first, count, value);
-  } else {
-    for (std::int32_t j = 0; j < count; ++j) value[j] = f(first + j);
-  }
-}
-
 // S = f(T2) + f(T1) (upper end first), then the interior nodes in order with weights
 // 4, 2, 4, ..., 2, 4; the result is S*h*one_third. end(i) is the integrand at the end nodes 0
-// and M, f at the interior nodes (an integrand with work of its own at the ends, such as a
+// and M, f(i) at the interior nodes (an integrand with work of its own at the ends, such as a
 // test for the limits, leaves it out of the interior nodes' values).
 //
 // With live nodes given, the interior terms outside them, each +0, are left out: adding +0 to a
@@ -64,17 +52,15 @@ double simpson_rule(const SimpsonNodes<N>& nodes, EndIntegrand&& end, NodeIntegr
   const double upper = end(M);  // the upper end first
   double S = upper + end(0);
   // The interior nodes in order, odd ones weighted 4 and even ones 2: an even first node alone,
-  // then pairs (odd, even), then an odd last node alone. The same sums in the same order as one
-  // node at a time, without a test of the weight at every node.
+  // then blocks that start at odd nodes, their terms in pairs (odd, even) and an odd last one
+  // alone. The same sums in the same order as one node at a time, without a test of the weight
+  // at every node.
   double value[simpson_block];
   std::int32_t i = live.first;
-  if (i <= live.last && i % 2 == 0) {
-    fill_values(f, i++, 1, value);
-    S = S + 2.0 * value[0];
-  }
+  if (i <= live.last && i % 2 == 0) S = S + 2.0 * f(i++);
   while (i <= live.last) {
     const std::int32_t count = live.last - i + 1 < simpson_block ? live.last - i + 1 : simpson_block;
-    fill_values(f, i, count, value);
+    for (std::int32_t j = 0; j < count; ++j) value[j] = f(i + j);
     std::int32_t j = 0;
     for (; j + 1 < count; j += 2) {
       S = S + 4.0 * value[j];

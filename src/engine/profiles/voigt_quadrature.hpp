@@ -41,7 +41,10 @@ class VoigtQuadrature {
   double integral(double VOIGT_V) const {
     const auto kernel = [&](std::int32_t i) { return VOIGT_KERNEL(node_[static_cast<std::size_t>(i)], VOIGT_V); };
     if (!interior_inside_limits_) return simpson_rule(nodes_, kernel, live_nodes(VOIGT_V));
-    return simpson_rule(nodes_, kernel, InteriorValues{node_.data(), VOIGT_V}, live_nodes(VOIGT_V));
+    return simpson_rule(
+        nodes_, kernel,
+        [&](std::int32_t i) { return exp_of_negative_square(node_[static_cast<std::size_t>(i)].a_tan_t + VOIGT_V); },
+        live_nodes(VOIGT_V));
   }
 
   // SLOPE_INTEGRAL of the Voigt solver: d/dHW of the integral when VOIGT_V = SLOPE_SCALE*HW.
@@ -81,21 +84,6 @@ class VoigtQuadrature {
   }
 
  private:
-  // exp(-(a tan t + v)^2) at interior nodes inside the limits, a block at a time: the
-  // arguments first, then the library's calls one after another.
-  struct InteriorValues {
-    const VoigtNode* node;
-    double VOIGT_V;
-    void fill(std::int32_t first, std::int32_t count, double* value) const {
-      double argument[simpson_block];
-      for (std::int32_t j = 0; j < count; ++j) {
-        const double u = node[first + j].a_tan_t + VOIGT_V;
-        argument[j] = -(u * u);
-      }
-      for (std::int32_t j = 0; j < count; ++j) value[j] = exp_or_zero(argument[j]);
-    }
-  };
-
   SimpsonNodes<N> nodes_;
   std::array<VoigtNode, M + 1> node_;
   bool monotone_ = false;
