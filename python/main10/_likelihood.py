@@ -64,7 +64,7 @@ class Likelihood:
             error (FloatingPointFault, RunStop or InputError) instead.
 
     Raises:
-        FitError: as :func:`fit`, for parameters or windows the run cannot take.
+        FitError: as :func:`main10.fit`, for parameters or windows the run cannot take.
     """
 
     def __init__(self, run: RunInputs, free: Sequence[str], ties: Sequence[str] = (), windows: Sequence[Any] = (), *,

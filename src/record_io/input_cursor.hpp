@@ -23,14 +23,13 @@ class InputCursor {
   // The next data byte of the current record (0..255), end_of_record at the record's end, or
   // end_of_file when no record is left. Does not move the position.
   int peek() {
-    // An ordinary byte in the buffer, the common case, without a call.
-    if (pos_ < filled_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') return buffer_[pos_];
+    if (at_ordinary_byte()) return buffer_[pos_];
     return peek_beyond_ordinary_byte();
   }
   // Steps past what peek() returned; past end_of_record means to the next record's first byte.
   // Does nothing at end_of_file.
   void advance() {
-    if (pos_ < filled_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') {
+    if (at_ordinary_byte()) {
       ++pos_;
       at_record_start_ = false;
       return;
@@ -53,6 +52,10 @@ class InputCursor {
   [[noreturn]] void fail(const char* code, std::string_view message) const;
 
  private:
+  // The position holds a data byte in the buffer, the common case, which peek() and advance()
+  // take without a call; a line end, a carriage return, a refill or the file's end go through
+  // the two routines below.
+  bool at_ordinary_byte() const { return pos_ < filled_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r'; }
   int peek_beyond_ordinary_byte();
   void advance_beyond_ordinary_byte();
   int next_raw();      // the byte at the position, refilling the buffer; end_of_file at the end

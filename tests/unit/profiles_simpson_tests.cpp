@@ -55,7 +55,9 @@ TEST(ProfilesSimpson, LiveNodesSumNodeByNodeInOrderBitForBit) {
   const auto integrand = [&](std::int32_t i) { return f[static_cast<std::size_t>(i)]; };
   const auto node_by_node = [&](LiveNodes live) {
     double S = f[M] + f[0];
-    for (std::int32_t i = live.first; i <= live.last; ++i) S = S + (i % 2 == 1 ? 4.0 : 2.0) * f[static_cast<std::size_t>(i)];
+    for (std::int32_t i = live.first; i <= live.last; ++i) {
+      S = S + (i % 2 == 1 ? 4.0 : 2.0) * f[static_cast<std::size_t>(i)];
+    }
     if (live.first > 1 || live.last < M - 1) S = S + 0.0;
     return S * nodes.step * (1.0 / 3.0);
   };
