@@ -47,29 +47,51 @@ def fresh_case(root: Path, name: str) -> Path:
     return folder
 
 
+def usage_error(message: str) -> None:
+    print(f"compare_builds: {message}", file=sys.stderr)
+    print(__doc__.strip().splitlines()[2], file=sys.stderr)
+    sys.exit(2)
+
+
+def whole_number(text: str, what: str, least: int) -> int:
+    try:
+        value = int(text)
+    except ValueError:
+        value = least - 1
+    if value < least:
+        usage_error(f"{what} must be a whole number of at least {least}, not {text!r}")
+    return value
+
+
 def main() -> None:
     if len(sys.argv) not in (3, 4, 5):
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
-        sys.exit(2)
+        usage_error("give the new and the old main10, then the pairs and the core if wanted")
     new, old = (str(Path(p).resolve()) for p in sys.argv[1:3])
-    pairs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
-    core = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    for program in (new, old):
+        if not os.access(program, os.X_OK):
+            usage_error(f"{program} is not an executable program")
+    pairs = whole_number(sys.argv[3], "PAIRS", 1) if len(sys.argv) > 3 else 21
+    core = whole_number(sys.argv[4], "CORE", 0) if len(sys.argv) > 4 else 0
+    if core not in os.sched_getaffinity(0):
+        usage_error(f"core {core} is not one this process may run on")
     os.sched_setaffinity(0, {core})
     with tempfile.TemporaryDirectory() as scratch:
         root = Path(scratch)
-        times = {new: [], old: []}
-        for program in (new, old):  # warm-up, and the bytes of each
-            run_once(program, fresh_case(root, Path(program).name + "-files"))
-        new_files, old_files = (root / (Path(p).name + "-files") for p in (new, old))
+        # Warm-up, and the bytes of each: in folders of their own, whatever the programs' names.
+        new_files, old_files = fresh_case(root, "new-files"), fresh_case(root, "old-files")
+        run_once(new, new_files)
+        run_once(old, old_files)
         differ = [f for f in RESULT_FILES if not filecmp.cmp(new_files / f, old_files / f, shallow=False)]
         if differ:
             sys.exit(f"compare_builds: the builds' result files differ: {' '.join(differ)}")
+        new_times: list[float] = []
+        old_times: list[float] = []
         for _ in range(pairs):
-            for program in (new, old):
-                times[program].append(run_once(program, fresh_case(root, "run")))
-    ratios = [a / b for a, b in zip(times[new], times[old])]
-    print(f"processor seconds, median of {pairs}: new {statistics.median(times[new]):.4f}, "
-          f"old {statistics.median(times[old]):.4f}")
+            new_times.append(run_once(new, fresh_case(root, "run")))
+            old_times.append(run_once(old, fresh_case(root, "run")))
+    ratios = [a / b for a, b in zip(new_times, old_times)]
+    print(f"processor seconds, median of {pairs}: new {statistics.median(new_times):.4f}, "
+          f"old {statistics.median(old_times):.4f}")
     print(f"new/old pair by pair: median {statistics.median(ratios):.3f}, "
           f"smallest {min(ratios):.3f}, largest {max(ratios):.3f}")
 
